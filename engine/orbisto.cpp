@@ -1,0 +1,20 @@
+// Orbisto: construction, destruction and the audio path.
+#include "engine/orbisto.h"
+
+#include <algorithm>
+
+Orbisto::Orbisto(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueID(kUniqueId);
+    canProcessReplacing(true);
+}
+
+Orbisto::~Orbisto() = default;
+
+void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+    if (!inputs || !outputs || sampleFrames <= 0) return;
+    for (int ch = 0; ch < 2; ++ch)
+        std::copy(inputs[ch], inputs[ch] + sampleFrames, outputs[ch]);
+}
