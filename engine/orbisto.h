@@ -107,6 +107,8 @@ protected:
     SharedTableSet tables;
     // The current program as setParameter sees it on any thread.
     std::atomic<int32_t> currentProgram{0};
+    // Tests compare the fast loop with the loop that steps the objects themselves.
+    bool forceGuardedLoop = false;
 
 private:
     enum class TriggerMode { kFree, kAudio, kNote, kDirect };
@@ -119,6 +121,7 @@ private:
     void editorUpdateCountDisplay(int32_t counter, int32_t total);
 
     void prepareBlock(BlockSetup& block);
+    // The loop for ordinary audio: the one-pole states in registers.
     template <bool kStereo, TriggerMode kMode>
     void runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames);
     template <bool kStereo, TriggerMode kMode>
