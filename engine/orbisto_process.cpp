@@ -110,15 +110,18 @@ struct FollowerLanes {
 // ever sees a value its process() would refuse.
 bool isTame(const float* samples, int32_t frames) {
     // On the bit patterns of the magnitudes, NaN and infinity sort above any
-    // finite value, and the integer loop vectorizes.
-    constexpr int32_t kLimit = 0x7149F2CA;  // the bits of 1e30f
-    int32_t wild = 0;
-    for (int32_t i = 0; i < frames; ++i) {
-        int32_t bits;
-        std::memcpy(&bits, &samples[i], sizeof bits);
-        wild |= (bits & 0x7FFFFFFF) > kLimit;
+    // finite value, so one integer comparison checks everything.
+    const __m128i limit = _mm_set1_epi32(0x7149F2CA);  // the bits of 1e30f
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    __m128i wild = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        wild = _mm_or_si128(wild, _mm_cmpgt_epi32(_mm_and_si128(bits, magnitude), limit));
     }
-    return wild == 0;
+    bool tame = _mm_movemask_epi8(wild) == 0;
+    for (; i < frames; ++i) tame = tame && std::fabs(samples[i]) <= 1e30f;
+    return tame;
 }
 
 }  // namespace
@@ -240,8 +243,16 @@ void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs
     panRight = positionR;
 }
 
+// The loop runs in chunks and in two passes per chunk: first the oscillator,
+// the triggers and the pan-law lookups, then the smoothers, the output and
+// the followers. Every object still takes its inputs in sample order; the
+// split only keeps each pass's chain of dependent steps short, so the
+// processor can overlap many samples.
 template <bool kStereo, Orbisto::TriggerMode kMode>
 void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
+    constexpr int32_t kChunk = 128;
+    alignas(16) float lawGains[2 * kChunk];  // per frame: left gain, right gain
+
     const float* inL = inputs[0];
     const float* inR = kStereo ? inputs[1] : inputs[0];
     float* outL = outputs[0];
@@ -258,47 +269,64 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     SmootherLane pan(panSmoother);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 offset = _mm_set1_ps(kOffset);
+    const __m128 direct = _mm_set1_ps(b.mixDirect);
+    const __m128 cross = _mm_set1_ps(b.mixCross);
+    const __m128 lawScale = _mm_set1_ps(1023.0f);
+    const __m128 lawTop = _mm_set1_ps(float(kTableMask));
     // The output followers run one sample behind, so their step does not wait
     // for this sample's gains; each follower still takes its inputs in order.
     // Fed its own state, a follower stays exactly where it is.
     __m128 levelTarget = levels.state;
-    const __m128 direct = _mm_set1_ps(b.mixDirect);
-    const __m128 cross = _mm_set1_ps(b.mixCross);
 
-    for (int32_t i = 0; i < frames; ++i) {
-        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
-        __m128 mix = x;  // [left, right]
-        if (kStereo) {
-            const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1));
-            mix = _mm_add_ps(_mm_mul_ps(direct, x), _mm_mul_ps(cross, swapped));
+    for (int32_t first = 0; first < frames; first += kChunk) {
+        const int32_t count = std::min(kChunk, frames - first);
+
+        const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
+            const int32_t i = first + k;
+            if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
+            if (kMode == TriggerMode::kDirect) {
+                positionL = positionR = pan.feed(targetPan.load(relaxed));
+            } else {
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                const float v = b.tableA[phaseIndex(phase)];
+                float env = 1.0f;
+                if (kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote)
+                    env = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                const float a = env * b.depth;
+                const int32_t indexB = phaseIndex(b.offset + phase);
+                phase += b.increment;
+                positionL = a * v * b.factorL;
+                positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
+            }
+            // lawIndex for both sides at once: the same truncation and limits.
+            const __m128 scaled = _mm_mul_ps(_mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR)), lawScale);
+            const __m128i index = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop));
+            lawGains[2 * k] = b.gainTableL[_mm_cvtsi128_si32(index)];
+            lawGains[2 * k + 1] = b.gainTableR[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+        };
+        const auto outputStep = [&](int32_t k) __attribute__((always_inline)) {
+            const int32_t i = first + k;
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+            __m128 mix = x;  // [left, right]
+            if (kStereo) {
+                const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1));
+                mix = _mm_add_ps(_mm_mul_ps(direct, x), _mm_mul_ps(cross, swapped));
+            }
+            const __m128 law = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&lawGains[2 * k])));
+            const __m128 y = _mm_mul_ps(gains.feed(law), mix);
+            _mm_store_ss(outL + i, y);
+            _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, 1));
+            const __m128 inputTarget = _mm_add_ps(_mm_and_ps(x, magnitude), offset);
+            levels.step(_mm_movelh_ps(inputTarget, _mm_movehl_ps(levelTarget, levelTarget)));
+            levelTarget = _mm_movelh_ps(inputTarget, _mm_add_ps(_mm_and_ps(y, magnitude), offset));
+        };
+        // The output steps run kLead samples behind the oscillator steps, so
+        // neither waits for the other's chain.
+        constexpr int32_t kLead = 16;
+        for (int32_t k = 0; k < count + kLead; ++k) {
+            if (k < count) oscillatorStep(k);
+            if (k >= kLead) outputStep(k - kLead);
         }
-        const __m128 xAbs = _mm_and_ps(x, magnitude);
-        if (kMode == TriggerMode::kAudio)
-            detectAudioTrigger(_mm_cvtss_f32(xAbs), _mm_cvtss_f32(_mm_shuffle_ps(xAbs, xAbs, 1)));
-
-        if (kMode == TriggerMode::kDirect) {
-            positionL = positionR = pan.feed(targetPan.load(relaxed));
-        } else {
-            if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
-            const float v = b.tableA[phaseIndex(phase)];
-            float env = 1.0f;
-            if (kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote)
-                env = trigEnvelope.krsp_eg_breakpoint::processLinear();
-            const float a = env * b.depth;
-            const int32_t indexB = phaseIndex(b.offset + phase);
-            phase += b.increment;
-            positionL = a * v * b.factorL;
-            positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
-        }
-
-        const __m128 lawGains = _mm_unpacklo_ps(_mm_load_ss(b.gainTableL + lawIndex(positionL)),
-                                                _mm_load_ss(b.gainTableR + lawIndex(positionR)));
-        const __m128 y = _mm_mul_ps(gains.feed(lawGains), mix);
-        _mm_store_ss(outL + i, y);
-        _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, 1));
-        const __m128 inputTarget = _mm_add_ps(xAbs, offset);
-        levels.step(_mm_movelh_ps(inputTarget, _mm_movehl_ps(levelTarget, levelTarget)));
-        levelTarget = _mm_movelh_ps(inputTarget, _mm_add_ps(_mm_and_ps(y, magnitude), offset));
     }
     // The last output sample; the input lanes are held where they are.
     levels.step(_mm_movelh_ps(levels.state, _mm_movehl_ps(levelTarget, levelTarget)));
