@@ -8,6 +8,7 @@
 
 #include "dsp/krsp_eg_breakpoint.h"
 #include "engine/one_pole_access.h"
+#include "engine/pan_gain_cache.h"
 #include "engine/program_record.h"
 #include "engine/shared_tables_users.h"
 #include "host/audio_effect_x.h"
@@ -107,11 +108,13 @@ protected:
     SharedTableSet tables;
     // The current program as setParameter sees it on any thread.
     std::atomic<int32_t> currentProgram{0};
+    // Gains per oscillator point for the free-running loop (audio thread).
+    PanGainCache panGainCache;
     // Tests compare the fast loop with the loop that steps the objects themselves.
     bool forceGuardedLoop = false;
 
 private:
-    enum class TriggerMode { kFree, kAudio, kNote, kDirect };
+    enum class TriggerMode { kFree, kFreeCached, kAudio, kNote, kDirect };
     struct BlockSetup;
 
     // Construction step 9: the editor for this effect.

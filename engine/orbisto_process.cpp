@@ -143,6 +143,24 @@ struct Orbisto::BlockSetup {
     float mixCross = 0.0f;
 };
 
+namespace {
+
+// Free running, the positions depend only on the oscillator point.
+template <class Setup>
+PanGainCache::Key cacheKey(const Setup& b) {
+    PanGainCache::Key key;
+    key.shapeLeft = b.tableA;
+    key.shapeRight = b.tableB;
+    key.lawLeft = b.gainTableL;
+    key.lawRight = b.gainTableR;
+    key.depth = b.depth;
+    key.factorL = b.factorL;
+    key.factorR = b.factorR;
+    return key;
+}
+
+}  // namespace
+
 void Orbisto::prepareBlock(BlockSetup& block) {
     block.phase = lfoPhase.load(relaxed);
     const int32_t shapeIndex = clampIndex(shape.load(relaxed), int32_t(kShapeCount));
@@ -277,6 +295,10 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     // for this sample's gains; each follower still takes its inputs in order.
     // Fed its own state, a follower stays exactly where it is.
     __m128 levelTarget = levels.state;
+    // Cached gains per oscillator point (free running with settings that stay put).
+    const float* cachedLeft = panGainCache.left();
+    const float* cachedRight = panGainCache.right();
+    int32_t pointA = -1, pointB = -1;
 
     for (int32_t first = 0; first < frames; first += kChunk) {
         const int32_t count = std::min(kChunk, frames - first);
@@ -286,6 +308,14 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
             if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
             if (kMode == TriggerMode::kDirect) {
                 positionL = positionR = pan.feed(targetPan.load(relaxed));
+            } else if (kMode == TriggerMode::kFreeCached) {
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                pointA = phaseIndex(phase);
+                pointB = phaseIndex(b.offset + phase);
+                phase += b.increment;
+                lawGains[2 * k] = cachedLeft[pointA];
+                lawGains[2 * k + 1] = cachedRight[pointB];
+                return;
             } else {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 const float v = b.tableA[phaseIndex(phase)];
@@ -334,6 +364,11 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     gains.storeTo(gainSmootherL, gainSmootherR);
     if (kMode == TriggerMode::kDirect) pan.storeTo(panSmoother);
     levels.storeTo(followers, levelTarget);
+    if (kMode == TriggerMode::kFreeCached) {
+        const PanGainCache::Key key = cacheKey(b);
+        positionL = PanGainCache::leftPosition(key, pointA);
+        positionR = PanGainCache::rightPosition(key, pointB);
+    }
     block.phase = phase;
     panLeft = positionL;
     panRight = positionR;
@@ -379,6 +414,8 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
                 run(stereoTag, std::integral_constant<M, M::kAudio>());
             else if (envelopeMode.load(relaxed))
                 run(stereoTag, std::integral_constant<M, M::kNote>());
+            else if (tame && panGainCache.prepare(cacheKey(block)))
+                run(stereoTag, std::integral_constant<M, M::kFreeCached>());
             else
                 run(stereoTag, std::integral_constant<M, M::kFree>());
         };

@@ -213,7 +213,15 @@ TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
                 size_t done = 0;
                 int32_t blockSize = 1;
                 testHost.timeInfo.ppqPos = -0.3;
+                int blocks = 0;
                 while (done < total) {
+                    // Settings move now and then, so cached gains must follow them.
+                    const struct { int block; int32_t index; float value; } changes[] = {
+                        {12, kDepth, 0.3f}, {15, kBias, 0.2f}, {18, kShape, 0.6f},
+                        {21, kPanLaw, 1.0f}, {24, kBias, 0.9f}, {27, kPhaseOffset, 0.1f}};
+                    for (const auto& change : changes)
+                        if (blocks == change.block) effect.setParameter(change.index, change.value);
+                    ++blocks;
                     const int32_t n = int32_t(std::min<size_t>(size_t(blockSize), total - done));
                     float* ins[2] = {const_cast<float*>(&left[done]), const_cast<float*>(&right[done])};
                     float* o[2] = {&outs[which][0][done], &outs[which][1][done]};
@@ -221,6 +229,7 @@ TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
                     testHost.timeInfo.ppqPos += 133.0 / 60.0 * n / 48000.0;
                     done += size_t(n);
                     blockSize = blockSize * 3 % 700 + 1;  // 1, 4, 13, 40, 121, 364, ...
+                    if (blocks > 8) blockSize = std::min(blockSize, 200);
                 }
             }
             ASSERT_EQ(outs[0][0], outs[1][0]) << "program " << program << " mono " << mono;
