@@ -91,10 +91,10 @@ void kr_paramManager::formatValue(int32_t index, char* buf, float v, int32_t len
             }
             break;
         case kParamMidiNote: {
-            const int n = truncToInt(dv);
-            const int note = ((n % 12) + 12) % 12;
-            const int octave = (n - note) / 12 - 2;
-            format(text, kTextSize, "%s%d", kMidiNoteNames[note], octave);
+            const long long n = truncToInt(dv);
+            const long long note = ((n % 12) + 12) % 12;
+            const long long octave = (n - note) / 12 - 2;
+            format(text, kTextSize, "%s%lld", kMidiNoteNames[note], octave);
             break;
         }
         default: format(text, kTextSize, "%4.0f", dv); break;
