@@ -1,0 +1,138 @@
+// CFrameWindow: Xlib window management and event translation for a frame.
+#include "gui/cframe_window.h"
+
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+
+namespace {
+int32_t modifiers(unsigned int state) {
+    int32_t flags = 0;
+    if (state & ShiftMask) flags |= kShift;
+    if (state & ControlMask) flags |= kControl;
+    if (state & Mod1Mask) flags |= kAlt;
+    return flags;
+}
+
+int32_t heldButtons(unsigned int state) {
+    int32_t flags = modifiers(state);
+    if (state & Button1Mask) flags |= kLButton;
+    if (state & Button2Mask) flags |= kMButton;
+    if (state & Button3Mask) flags |= kRButton;
+    return flags;
+}
+
+int32_t buttonFlag(unsigned int button) {
+    switch (button) {
+        case Button1: return kLButton;
+        case Button2: return kMButton;
+        case Button3: return kRButton;
+        default: return 0;
+    }
+}
+}  // namespace
+
+CFrameWindow::CFrameWindow(unsigned long parent, CCoord width, CCoord height) {
+    if (!parent || width <= 0 || height <= 0) return;
+    // Our own connection: the host's Display may belong to another thread or toolkit.
+    display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                            StructureNotifyMask;
+    attributes.background_pixmap = None;
+    window = XCreateWindow(display, static_cast<Window>(parent), 0, 0,
+                           static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                           CopyFromParent, InputOutput, CopyFromParent,
+                           CWEventMask | CWBackPixmap, &attributes);
+    XWindowAttributes created{};
+    if (!window || !XGetWindowAttributes(display, window, &created)) {
+        if (window) XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        display = nullptr;
+        window = 0;
+        return;
+    }
+    XMapWindow(display, window);
+    surface = cairo_xlib_surface_create(display, window, created.visual, width, height);
+    XFlush(display);
+}
+
+CFrameWindow::~CFrameWindow() {
+    if (surface) {
+        cairo_device_t* device = cairo_surface_get_device(surface);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        if (device) cairo_device_finish(device);
+    }
+    if (display) {
+        if (window) XDestroyWindow(display, window);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+}
+
+void CFrameWindow::dispatchEvents(Handler& handler) {
+    if (!display) return;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.xany.window != window) continue;
+        switch (event.type) {
+            case Expose: {
+                const XExposeEvent& e = event.xexpose;
+                handler.exposed(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
+                break;
+            }
+            case ButtonPress: {
+                const XButtonEvent& e = event.xbutton;
+                const CPoint where(e.x, e.y);
+                if (e.button == Button4 || e.button == Button5)
+                    handler.wheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers(e.state));
+                else if (buttonFlag(e.button))
+                    handler.mouseDown(where, buttonFlag(e.button) | modifiers(e.state));
+                break;
+            }
+            case ButtonRelease: {
+                const XButtonEvent& e = event.xbutton;
+                if (buttonFlag(e.button))
+                    handler.mouseUp(CPoint(e.x, e.y), buttonFlag(e.button) | modifiers(e.state));
+                break;
+            }
+            case MotionNotify: {
+                // Only the latest position matters.
+                while (XCheckTypedWindowEvent(display, window, MotionNotify, &event)) {
+                }
+                const XMotionEvent& e = event.xmotion;
+                handler.mouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
+                break;
+            }
+            case KeyPress:
+            case KeyRelease: {
+                char text[8] = {};
+                KeySym sym = 0;
+                XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+                VstKeyCode key{static_cast<unsigned char>(text[0]), 0, 0};
+                const unsigned int state = event.xkey.state;
+                key.modifier = static_cast<unsigned char>(((state & ShiftMask) ? 1 : 0) |
+                                                          ((state & Mod1Mask) ? 2 : 0) |
+                                                          ((state & ControlMask) ? 8 : 0));
+                handler.key(key, event.type == KeyPress);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
+    if (!surface || !image || rect.isEmpty()) return;
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    XFlush(display);
+}
