@@ -3,12 +3,15 @@
 
 #include <algorithm>
 
+#include "editor/orbisto_editor.h"
+
 Orbisto::Orbisto(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
     setNumInputs(2);
     setNumOutputs(2);
     setUniqueID(kUniqueId);
     canProcessReplacing(true);
+    new OrbistoEditor(this);  // registers itself as this effect's editor
 }
 
 Orbisto::~Orbisto() = default;

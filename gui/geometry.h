@@ -9,8 +9,8 @@ using CCoord = int32_t;
 struct CPoint {
     CCoord x = 0;
     CCoord y = 0;
-    CPoint() = default;
-    CPoint(CCoord x, CCoord y) : x(x), y(y) {}
+    constexpr CPoint() = default;
+    constexpr CPoint(CCoord x, CCoord y) : x(x), y(y) {}
     CPoint& offset(CCoord dx, CCoord dy) {
         x += dx;
         y += dy;
@@ -26,8 +26,8 @@ struct CRect {
     CCoord right = 0;
     CCoord bottom = 0;
 
-    CRect() = default;
-    CRect(CCoord left, CCoord top, CCoord right, CCoord bottom)
+    constexpr CRect() = default;
+    constexpr CRect(CCoord left, CCoord top, CCoord right, CCoord bottom)
         : left(left), top(top), right(right), bottom(bottom) {}
 
     CCoord width() const { return right - left; }
