@@ -1,6 +1,4 @@
 // The about picture: name, what the plug-in does and the mouse gestures it knows.
-#include <cmath>
-
 #include "tools/artgen/artwork.h"
 #include "tools/artgen/palette.h"
 #include "tools/artgen/panel_layout.h"
@@ -9,36 +7,40 @@ namespace artgen {
 
 using namespace palette;
 
-void drawAbout(Canvas& about, const Canvas& panel, const FontSet& fonts) {
+void drawAbout(Canvas& about, const FontSet& fonts) {
     const int w = about.width(), h = about.height();
-    about.copyFrom(panel, {0, 0, w, h}, 0, 0);
-    // Darken the panel so the text stands out while the controls stay faintly visible.
-    about.fill({0, 0, w, h}, {12, 12, 14, 0.90});
-    about.hLine(0, w, 0, {255, 255, 255, 0.10});
+    const int left = layout::kPanDisplay.left + 12, right = layout::kPanDisplay.right - 12;
+    about.fillGradient({0, 0, w, h}, kPanelTop, kPanelBottom);
+    about.fill({0, 0, w, 3}, kBandRed);
+    about.hLine(0, w, 3, {0, 0, 0, 0.35});
     about.hLine(0, w, h - 1, kEdgeDark);
+    about.vLine(w - 1, 0, h, kEdgeDark);
 
-    const double x = 48;
-    about.text(fonts.bold(), 40, x, 78, "orbisto", {240, 240, 240});
-    about.text(fonts.regular(), 13, x + 2, 100, "automatic stereo panner", kCaption);
-    about.hLine(static_cast<int>(x), w - 48, 116, {255, 255, 255, 0.12});
-    about.hLine(static_cast<int>(x), static_cast<int>(x) + 40, 116, kBandRed);
+    drawEmblem(about, left + 34, 84, 2.4);
+    about.text(fonts.bold(), 40, left + 86, 96, "orbisto", {240, 240, 240});
+    about.text(fonts.regular(), 13, left + 88, 117, "automatic stereo panner", kCaption);
+
+    about.hLine(left, right, 146, kRule);
+    about.hLine(left, left + 40, 146, kBandRed);
 
     const char* lines[][2] = {
         {"drag a value", "up or right to raise it, down or left to lower it"},
-        {"grab a digit", "to move the value in steps of that digit"},
+        {"grab a digit", "to change the value in steps of that digit"},
         {"ctrl + click", "a value: back to its default"},
-        {"ctrl + shift + click", "a control: learn a MIDI controller for it"},
+        {"ctrl + shift + click", "any control: learn a MIDI controller for it"},
         {"ctrl + click", "the count: restart the trigger counter"},
-        {"menus", "open upwards; release on your choice"},
+        {"menus", "press, drag to your choice, release"},
     };
-    double y = 144;
+    int y = 174;
     for (const auto& line : lines) {
-        about.text(fonts.bold(), 11, x, y, line[0], {220, 220, 224});
-        about.text(fonts.regular(), 11, x + 132, y, line[1], kCaption);
-        y += 22;
+        about.text(fonts.bold(), 11, left, y, line[0], {222, 222, 226});
+        about.text(fonts.regular(), 11, left + 132, y, line[1], kCaption);
+        y += 21;
     }
-    about.text(fonts.regular(), 10, x, h - 24, "VST 2.4 effect for Linux", kFaintText);
-    about.text(fonts.regular(), 10, w - 48, h - 24, "click to close", kFaintText, Align::Right);
+
+    about.hLine(left, right, h - 40, kRule);
+    about.text(fonts.regular(), 10, left, h - 22, "VST 2.4 effect for Linux", kFaintText);
+    about.text(fonts.regular(), 10, right, h - 22, "click to close", kFaintText, Align::Right);
 }
 
 }  // namespace artgen

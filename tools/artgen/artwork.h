@@ -19,10 +19,10 @@ void drawButtonStrip(Canvas& strip, const Canvas& panel, const Box& place, const
 void drawSliderTrack(Canvas& track, const Canvas& panel);
 void drawSliderHandle(Canvas& handle, const Canvas& track);
 
-// Planet-and-orbit emblem centred at (cx, cy); backdrop is the colour behind it.
-void drawEmblem(Canvas& c, double cx, double cy, double scale, const Colour& backdrop);
+// Planet-and-orbit emblem centred at (cx, cy), 30 x 20 pixels at scale 1.
+void drawEmblem(Canvas& c, double cx, double cy, double scale);
 
 // 500 x 349 about picture.
-void drawAbout(Canvas& about, const Canvas& panel, const FontSet& fonts);
+void drawAbout(Canvas& about, const FontSet& fonts);
 
 }  // namespace artgen

@@ -8,7 +8,7 @@ namespace artgen {
 
 using namespace palette;
 
-void drawEmblem(Canvas& c, double cx, double cy, double scale, const Colour& backdrop) {
+void drawEmblem(Canvas& c, double cx, double cy, double scale) {
     cairo_t* cr = c.cr();
     const double tilt = -0.45, rx = 15 * scale, ry = 6.2 * scale;
     auto orbitArc = [&](double from, double to) {
@@ -24,6 +24,9 @@ void drawEmblem(Canvas& c, double cx, double cy, double scale, const Colour& bac
         cairo_stroke(cr);
     };
     orbitArc(M_PI, 2 * M_PI);
+    // The planet goes into a group so the front of the orbit can cut a gap
+    // through it whatever lies behind the emblem.
+    cairo_push_group(cr);
     cairo_pattern_t* shade = cairo_pattern_create_radial(cx - 2.5 * scale, cy - 2.5 * scale,
                                                          0.5 * scale, cx, cy, 7.5 * scale);
     cairo_pattern_add_color_stop_rgb(shade, 0, 0.95, 0.95, 0.96);
@@ -32,7 +35,6 @@ void drawEmblem(Canvas& c, double cx, double cy, double scale, const Colour& bac
     cairo_arc(cr, cx, cy, 7 * scale, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
-    // A dark gap where the front of the orbit crosses the planet.
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, tilt);
@@ -40,9 +42,11 @@ void drawEmblem(Canvas& c, double cx, double cy, double scale, const Colour& bac
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, M_PI);
     cairo_restore(cr);
-    cairo_set_line_width(cr, 3.2 * scale);
-    c.setColour(backdrop);
+    cairo_set_line_width(cr, 3.4 * scale);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_stroke(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     orbitArc(0, M_PI);
     const double moon = 0.35;  // position of the moon on the orbit, front side
     const double mx = rx * std::cos(moon), my = ry * std::sin(moon);

@@ -58,7 +58,7 @@ bool generate(const FontSet& fonts, Output& out) {
     if (!out.picture(10003, track) || !out.picture(10004, handle)) return false;
 
     Canvas about(layout::kPanelWidth, layout::kPanelHeight);
-    drawAbout(about, panel, fonts);
+    drawAbout(about, fonts);
     if (!out.picture(10006, about)) return false;
 
     const FontSpec valueFont{fonts.regular(), 25.0, layout::kValueGlyphHeight, 33,

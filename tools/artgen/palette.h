@@ -14,6 +14,7 @@ constexpr Colour kHeaderBottom{34, 35, 38};
 constexpr Colour kScreen{16, 17, 19};
 constexpr Colour kScreenTop{24, 25, 28};
 constexpr Colour kCaption{168, 170, 176};
+constexpr Colour kRule{255, 255, 255, 0.10};
 constexpr Colour kFaintText{112, 114, 120};
 constexpr Colour kValueText{238, 236, 230};
 constexpr Colour kWhite{255, 255, 255};

@@ -1,5 +1,6 @@
 // The panel background: graphite face, header with the name, the recessed pan
 // display, captions over the read-outs and the red bands behind labels and menus.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/artgen/artwork.h"
@@ -40,7 +41,7 @@ void drawHeader(Canvas& c, const FontSet& fonts) {
         c.text(fonts.regular(), kSmallSize, (b.place.left + b.place.right) / 2.0, 19, b.caption,
                kCaption, Align::Centre);
     }
-    drawEmblem(c, kPanDisplay.right - 18, 34, 1.0, kHeaderBottom);
+    drawEmblem(c, kPanDisplay.right - 22, 33, 1.35);
 }
 
 void drawDisplay(Canvas& c, const FontSet& fonts) {
@@ -70,10 +71,6 @@ void drawDisplay(Canvas& c, const FontSet& fonts) {
         c.text(fonts.regular(), kSmallSize, kDisplayCentre - kDisplayReach - 4,
                kDisplayRowTop[r] + 14, rows[r], kFaintText, Align::Right);
     }
-    c.text(fonts.regular(), kSmallSize, kDisplayCentre - kDisplayReach - 4, d.bottom - 3, "L",
-           kFaintText, Align::Right);
-    c.text(fonts.regular(), kSmallSize, kDisplayCentre + kDisplayReach + 4, d.bottom - 3, "R",
-           kFaintText);
 }
 
 void drawCaptions(Canvas& c, const FontSet& fonts) {
@@ -90,17 +87,43 @@ void drawCaptions(Canvas& c, const FontSet& fonts) {
                     {kTrigAttack, "attack"},
                     {kTrigDecay, "decay"}};
     for (const auto& cap : captions) {
-        c.text(fonts.regular(), kCaptionSize, cap.box.left + 2, cap.box.top - 6, cap.caption,
-               kCaption);
+        // Caption, then a hairline out to the read-out's right edge at x-height.
+        const int baseline = cap.box.top - 6;
+        const double w =
+            c.text(fonts.regular(), kCaptionSize, cap.box.left + 2, baseline, cap.caption, kCaption);
+        const int lineStart = cap.box.left + 2 + static_cast<int>(std::ceil(w)) + 5;
+        const int lineEnd = std::min(cap.box.right, kPanDisplay.right);
+        if (lineEnd - lineStart > 4) c.hLine(lineStart, lineEnd, baseline - 3, kRule);
     }
 }
 
 void drawBand(Canvas& c, const Box& band) {
-    cairo_t* cr = c.cr();
     c.hLine(band.left, band.right, band.top - 1, {0, 0, 0, 0.5});
     c.hLine(band.left, band.right, band.bottom, {255, 255, 255, 0.08});
     c.fill(band, kBandRed);
-    (void)cr;
+}
+
+// Menus fill their boxes with the band's own red; a small upward arrow beside
+// each one says it is a menu, and which way its list opens.
+void drawMenuMark(Canvas& c, const Box& menu) {
+    cairo_t* cr = c.cr();
+    const double x = menu.right + 4, mid = (menu.top + menu.bottom) / 2.0 + 0.5;
+    cairo_move_to(cr, x, mid + 2);
+    cairo_line_to(cr, x + 6, mid + 2);
+    cairo_line_to(cr, x + 3, mid - 2);
+    cairo_close_path(cr);
+    c.setColour({255, 255, 255, 0.8});
+    cairo_fill(cr);
+}
+
+void drawDisplayScale(Canvas& c) {
+    // Ticks every five cells along the bottom, in the gaps between cells.
+    const int y = kDisplayRowTop[2] + kDisplayRowHeight + 2;
+    for (int i = 0; i <= 30; i += 5) {
+        const Colour tick{255, 255, 255, i % 10 == 0 ? 0.22 : 0.12};
+        c.vLine(kDisplayCentre - 6 - 6 * i, y, y + 3, tick);
+        c.vLine(kDisplayCentre + 5 + 6 * i, y, y + 3, tick);
+    }
 }
 
 }  // namespace
@@ -109,9 +132,11 @@ void drawPanel(Canvas& panel, const FontSet& fonts) {
     drawBackdrop(panel);
     drawHeader(panel, fonts);
     drawDisplay(panel, fonts);
+    drawDisplayScale(panel);
     drawCaptions(panel, fonts);
     drawBand(panel, kUpperBand);
     drawBand(panel, kLowerBand);
+    for (const Box& menu : {kPanLawMenu, kShapeMenu, kTrigSourceMenu}) drawMenuMark(panel, menu);
 }
 
 }  // namespace artgen
