@@ -14,7 +14,7 @@ TEST(ShippedFonts, MapsLoadAndRecordsLieInsideTheAtlas) {
         if (!platform::findResource("FONTRAST_MAP", id)) GTEST_SKIP() << "fonts not embedded yet";
         auto* font = new CFontrastResource(id, 0);
         ASSERT_TRUE(font->hasGlyphs()) << id;
-        EXPECT_EQ(font->getGlyphCount(), 95);
+        EXPECT_EQ(font->getGlyphCount(), 96) << "codes 32 to 126 and 163";
         EXPECT_EQ(font->getMaxHeight(), id == 20000 ? 40 : 18);
         CKRBitmap* atlas = font->getBitmap();
         ASSERT_EQ(atlas->getWidth(), 256);
