@@ -71,6 +71,11 @@ bool OrbistoEditor::open(void* parentWindow) {
         return false;
     }
     AEffEditor::open(parentWindow);
+    attachFrame(newFrame);
+    return true;
+}
+
+void OrbistoEditor::attachFrame(CFrame* newFrame) {
     newFrame->setBackground(backgroundBitmap);
 
     for (const LabelPlace& label : kLabels)
@@ -86,7 +91,6 @@ bool OrbistoEditor::open(void* parentWindow) {
     // Show the current values; anything queued before is older.
     pendingMask.store(0, std::memory_order_relaxed);
     for (int32_t i = 0; i < kNumParams; ++i) applyParameter(i, effect ? effect->getParameter(i) : 0);
-    return true;
 }
 
 void OrbistoEditor::close() {

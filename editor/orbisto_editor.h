@@ -46,6 +46,8 @@ public:
     CControl* getControlByTag(int32_t tag) const;
 
 protected:
+    // Builds the panel into `newFrame` and makes it this editor's frame.
+    void attachFrame(CFrame* newFrame);
     // Shows `value` in the control for `index`; user-interface thread only.
     virtual void applyParameter(int32_t index, float value);
     void applyPendingParameters();
