@@ -2,7 +2,6 @@
 #include "gui/cframe_window.h"
 
 #include <X11/Xutil.h>
-#include <cairo-xlib.h>
 
 namespace {
 int32_t modifiers(unsigned int state) {
@@ -53,27 +52,34 @@ CFrameWindow::CFrameWindow(unsigned long parent, CCoord width, CCoord height) {
         window = 0;
         return;
     }
+    // Frames draw 32-bit pixels 0x00RRGGBB; a window of another layout is refused
+    // rather than shown with wrong colours.
+    const Visual* v = created.visual;
+    if ((created.depth != 24 && created.depth != 32) || v->red_mask != 0xFF0000 ||
+        v->green_mask != 0xFF00 || v->blue_mask != 0xFF) {
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        display = nullptr;
+        window = 0;
+        return;
+    }
+    visual = created.visual;
+    depth = created.depth;
+    gc = XCreateGC(display, window, 0, nullptr);
     XMapWindow(display, window);
-    surface = cairo_xlib_surface_create(display, window, created.visual, width, height);
     XFlush(display);
 }
 
 CFrameWindow::~CFrameWindow() {
-    if (surface) {
-        cairo_device_t* device = cairo_surface_get_device(surface);
-        cairo_surface_finish(surface);
-        cairo_surface_destroy(surface);
-        if (device) cairo_device_finish(device);
-    }
-    if (display) {
-        if (window) XDestroyWindow(display, window);
-        XSync(display, False);
-        XCloseDisplay(display);
-    }
+    if (!display) return;
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
 }
 
 void CFrameWindow::dispatchEvents(Handler& handler) {
-    if (!display) return;
+    if (!gc) return;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -126,13 +132,19 @@ void CFrameWindow::dispatchEvents(Handler& handler) {
 }
 
 void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
-    if (!surface || !image || rect.isEmpty()) return;
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    if (!gc || !image || rect.isEmpty()) return;
+    cairo_surface_flush(image);
+    // The image's memory is used in place: ARGB32 is 0xAARRGGBB words in host order.
+    XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                  reinterpret_cast<char*>(cairo_image_surface_get_data(image)),
+                                  static_cast<unsigned>(cairo_image_surface_get_width(image)),
+                                  static_cast<unsigned>(cairo_image_surface_get_height(image)), 32,
+                                  cairo_image_surface_get_stride(image));
+    if (!ximage) return;
+    ximage->byte_order = LSBFirst;
+    XPutImage(display, window, gc, ximage, rect.left, rect.top, rect.left, rect.top,
+              static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
+    ximage->data = nullptr;  // not ours to free
+    XDestroyImage(ximage);
     XFlush(display);
 }

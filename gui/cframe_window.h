@@ -1,4 +1,5 @@
-// CFrameWindow: the X11 side of a frame: connection, child window, event translation.
+// CFrameWindow: the X11 side of a frame: connection, child window, event
+// translation and copying the frame's image onto the window.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -26,7 +27,7 @@ public:
     CFrameWindow(const CFrameWindow&) = delete;
     CFrameWindow& operator=(const CFrameWindow&) = delete;
 
-    bool isOpen() const { return surface != nullptr; }
+    bool isOpen() const { return gc != nullptr; }
     Window getWindow() const { return window; }
     // Hands every pending event to `handler`.
     void dispatchEvents(Handler& handler);
@@ -36,5 +37,7 @@ public:
 private:
     Display* display = nullptr;
     Window window = 0;
-    cairo_surface_t* surface = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
 };
