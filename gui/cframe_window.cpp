@@ -70,21 +70,34 @@ CFrameWindow::CFrameWindow(unsigned long parent, CCoord width, CCoord height) {
     XFlush(display);
 }
 
+bool CFrameWindow::windowDestroyed() {
+    if (!window) return true;
+    XEvent event;
+    XSync(display, False);
+    if (XCheckTypedWindowEvent(display, window, DestroyNotify, &event)) window = 0;
+    return window == 0;
+}
+
 CFrameWindow::~CFrameWindow() {
     if (!display) return;
     if (gc) XFreeGC(display, gc);
-    if (window) XDestroyWindow(display, window);
+    // Some hosts destroy their window (and so ours) before closing the editor;
+    // destroying it again would be an X error.
+    if (!windowDestroyed()) XDestroyWindow(display, window);
     XSync(display, False);
     XCloseDisplay(display);
 }
 
 void CFrameWindow::dispatchEvents(Handler& handler) {
-    if (!gc) return;
+    if (!gc || !window) return;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.xany.window != window) continue;
         switch (event.type) {
+            case DestroyNotify:
+                window = 0;
+                return;
             case Expose: {
                 const XExposeEvent& e = event.xexpose;
                 handler.exposed(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
@@ -132,7 +145,7 @@ void CFrameWindow::dispatchEvents(Handler& handler) {
 }
 
 void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
-    if (!gc || !image || rect.isEmpty()) return;
+    if (!gc || !window || !image || rect.isEmpty()) return;
     cairo_surface_flush(image);
     // The image's memory is used in place: ARGB32 is 0xAARRGGBB words in host order.
     XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,

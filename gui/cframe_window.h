@@ -35,6 +35,9 @@ public:
     void copyFrom(cairo_surface_t* image, const CRect& rect);
 
 private:
+    // True once the server reported the window gone.
+    bool windowDestroyed();
+
     Display* display = nullptr;
     Window window = 0;
     Visual* visual = nullptr;

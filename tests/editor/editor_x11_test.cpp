@@ -204,6 +204,23 @@ TEST_F(EditorInHost, ShowsThePanelAndAClickReachesTheHostAsAutomation) {
     plugin->dispatch(effEditClose);
 }
 
+TEST_F(EditorInHost, SurvivesAHostThatDestroysItsWindowBeforeClosing) {
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    idle();
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    plugin->dispatch(effEditIdle);
+    plugin->dispatch(effEditClose);
+    // A fresh window for the next open and for tear-down.
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 500, 349, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    idle();
+    EXPECT_EQ(children().size(), 1u);
+    plugin->dispatch(effEditClose);
+}
+
 TEST(EditorWithoutDisplay, OpenFailsCleanlyAndTheRectStillAnswers) {
     const char* saved = std::getenv("DISPLAY");
     const std::string keep = saved ? saved : "";
