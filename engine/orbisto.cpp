@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/orbisto_editor.h"
+#include "params/orbisto_parameter_manager.h"
 
 Orbisto::Orbisto(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
@@ -11,10 +12,11 @@ Orbisto::Orbisto(audioMasterCallback audioMaster)
     setNumOutputs(2);
     setUniqueID(kUniqueId);
     canProcessReplacing(true);
+    paramManager = new OrbistoParameterManager();
     new OrbistoEditor(this);  // registers itself as this effect's editor
 }
 
-Orbisto::~Orbisto() = default;
+Orbisto::~Orbisto() { delete paramManager; }
 
 void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (!inputs || !outputs || sampleFrames <= 0) return;

@@ -61,6 +61,12 @@ bool generate(const FontSet& fonts, Output& out) {
     drawAbout(about, fonts);
     if (!out.picture(10006, about)) return false;
 
+    // Value font: 25 px gives 16-pixel digits, so "20.00" and "999ms" fit their
+    // read-outs; the baseline at row 33 centres the digits in a read-out whose
+    // bottom edge the 40-pixel cell sits on. Label font: 11.5 px gives 7-pixel
+    // digits and fits "trigger source" before its menu; baseline row 13 centres
+    // the lowercase text in the 23-pixel band rows. The labels and menus draw
+    // white on red; the read-outs a soft white on the dark face.
     const FontSpec valueFont{fonts.regular(), 25.0, layout::kValueGlyphHeight, 33,
                              palette::kValueText};
     const FontSpec labelFont{fonts.regular(), 11.5, layout::kLabelGlyphHeight, 13,

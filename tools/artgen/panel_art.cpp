@@ -15,12 +15,22 @@ using namespace palette;
 
 constexpr double kCaptionSize = 11.0;
 constexpr double kSmallSize = 9.0;
+constexpr int kHeaderHeight = 64;  // name, buttons and the about area
 
 void drawBackdrop(Canvas& c) {
     c.fillGradient({0, 0, kPanelWidth, kPanelHeight}, kPanelTop, kPanelBottom);
-    c.fillGradient({0, 0, kPanelWidth, 64}, kHeaderTop, kHeaderBottom);
-    c.hLine(0, kPanelWidth, 64, kEdgeDark);
-    c.hLine(0, kPanelWidth, 65, kEdgeLight);
+    // A soft pool of light over the controls keeps the large dark face from looking flat.
+    cairo_t* cr = c.cr();
+    cairo_pattern_t* light =
+        cairo_pattern_create_radial(kDisplayCentre, 150, 10, kDisplayCentre, 150, 330);
+    cairo_pattern_add_color_stop_rgba(light, 0, 1, 1, 1, 0.045);
+    cairo_pattern_add_color_stop_rgba(light, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, light);
+    cairo_paint(cr);
+    cairo_pattern_destroy(light);
+    c.fillGradient({0, 0, kPanelWidth, kHeaderHeight}, kHeaderTop, kHeaderBottom);
+    c.hLine(0, kPanelWidth, kHeaderHeight, kEdgeDark);
+    c.hLine(0, kPanelWidth, kHeaderHeight + 1, kEdgeLight);
     // Outer rim: light top-left, dark bottom-right, as if lit from above.
     c.hLine(0, kPanelWidth, 0, {255, 255, 255, 0.10});
     c.vLine(0, 0, kPanelHeight, {255, 255, 255, 0.05});

@@ -25,14 +25,16 @@ void drawSliderHandle(Canvas& handle, const Canvas& track) {
     const int s = handle.width();
     handle.copyFrom(track, {s, 0, 2 * s, s}, 0, 0);  // the groove as it runs under the handle
     cairo_t* cr = handle.cr();
+    // A small light cap with a dark rim and one grip line down its middle.
     handle.roundedRectPath(0, 0, s, s, 2.5);
-    handle.setColour({40, 6, 8, 0.8});
+    handle.setColour({40, 6, 8, 0.85});
     cairo_fill(cr);
     cairo_save(cr);
     handle.roundedRectPath(1, 1, s - 2, s - 2, 1.5);
     cairo_clip(cr);
-    handle.fillGradient({1, 1, s - 1, s - 1}, {255, 255, 255}, {200, 200, 204});
+    handle.fillGradient({1, 1, s - 1, s - 1}, {255, 255, 255}, {196, 197, 202});
     cairo_restore(cr);
+    handle.vLine(s / 2, 2, s - 2, {120, 122, 128});
 }
 
 }  // namespace artgen
