@@ -261,3 +261,17 @@ TEST(FastLoop, NonFiniteInputIsHeldOutOfTheFollowers) {
     for (float v : d) EXPECT_TRUE(std::isfinite(v));
     for (float y : ol) EXPECT_TRUE(std::isfinite(y));
 }
+
+TEST_F(EngineState, TheSampleRateConstantsAreSharedByEveryInstance) {
+    // The oscillator of every live instance advances by the process-wide
+    // sample period, so the last rate announced to any instance counts.
+    effect->setParameter(kSync, 0.0f);
+    effect->setParameter(kRate, 1.0f);  // 20 Hz
+    Orbisto other(testHostCallback);
+    other.setSampleRate(1000.0f);
+    process(10);  // 0.02 cycle a sample at 1000 Hz
+    EXPECT_NEAR(display().phase, 0.2f, 1e-4f);
+    other.setSampleRate(0.0f);  // ignored: the clock keeps 1000 Hz
+    process(10);
+    EXPECT_NEAR(display().phase, 0.4f, 1e-4f);
+}
