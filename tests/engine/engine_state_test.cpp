@@ -329,3 +329,23 @@ TEST(SetParameter, ReachesTheEngineMembers) {
     EXPECT_EQ(effect.mixDirect(), 1.0f);
     EXPECT_EQ(effect.mixCross(), 0.0f);
 }
+
+TEST(EngineOnePoles, StepExactlyAsTheirBaseClasses) {
+    EngineFollower follower, followerCopy;
+    EngineSmoother smoother, smootherCopy;
+    for (auto* f : {&follower, &followerCopy}) {
+        f->setAttackTime(0.0001f);
+        f->setReleaseTime(0.3f);
+    }
+    for (auto* s : {&smoother, &smootherCopy}) s->setAttackTime(0.002f);
+    const std::vector<float> input = programMaterial(4000, 7, 0.9f);
+    for (size_t k = 0; k < input.size(); ++k) {
+        float x = std::fabs(input[k]);
+        if (k == 100) x = std::numeric_limits<float>::quiet_NaN();
+        if (k == 200) x = std::numeric_limits<float>::infinity();
+        ASSERT_EQ(follower.process(x), followerCopy.krsp_smoother_lag_processor::process(x)) << k;
+        ASSERT_EQ(smoother.process(x), smootherCopy.krsp_smoother::process(x)) << k;
+        ASSERT_EQ(follower.rawTarget(), followerCopy.rawTarget()) << k;
+        ASSERT_EQ(smoother.rawTarget(), smootherCopy.rawTarget()) << k;
+    }
+}
