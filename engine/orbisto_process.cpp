@@ -183,7 +183,11 @@ void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs
 template <bool kStereo, Orbisto::TriggerMode kMode>
 void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
     constexpr int32_t kChunk = 128;
+    constexpr bool kEnvelope = kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote;
     alignas(16) float lawGains[2 * kChunk];  // per frame: left gain, right gain
+    float envelope[kEnvelope ? kChunk : 1];  // per frame: envelope output
+    int32_t pointsA[kEnvelope ? kChunk : 1];  // per frame: the two oscillator points
+    int32_t pointsB[kEnvelope ? kChunk : 1];
 
     const float* inL = inputs[0];
     const float* inR = kStereo ? inputs[1] : inputs[0];
@@ -217,9 +221,22 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     for (int32_t first = 0; first < frames; first += kChunk) {
         const int32_t count = std::min(kChunk, frames - first);
 
+        // With the envelope, the steps that call out (trigger detection and
+        // counting, the envelope itself) run first for the whole chunk; the
+        // arithmetic that follows them then runs without calls in between.
+        if (kEnvelope) {
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t i = first + k;
+                if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                pointsA[k] = phaseIndex(phase);
+                envelope[k] = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                pointsB[k] = phaseIndex(b.offset + phase);
+                phase += b.increment;
+            }
+        }
+
         const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
-            const int32_t i = first + k;
-            if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
             if (kMode == TriggerMode::kDirect) {
                 positionL = positionR = pan.feed(targetPan.load(relaxed));
             } else if (kMode == TriggerMode::kFreeCached) {
@@ -230,13 +247,14 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 lawGains[2 * k] = cachedLeft[pointA];
                 lawGains[2 * k + 1] = cachedRight[pointB];
                 return;
+            } else if (kEnvelope) {
+                const float a = envelope[k] * b.depth;
+                positionL = a * b.tableA[pointsA[k]] * b.factorL;
+                positionR = 1.0f - a * b.tableB[pointsB[k]] * b.factorR;
             } else {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 const float v = b.tableA[phaseIndex(phase)];
-                float env = 1.0f;
-                if (kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote)
-                    env = trigEnvelope.krsp_eg_breakpoint::processLinear();
-                const float a = env * b.depth;
+                const float a = b.depth;  // the envelope is 1 here
                 const int32_t indexB = phaseIndex(b.offset + phase);
                 phase += b.increment;
                 positionL = a * v * b.factorL;
