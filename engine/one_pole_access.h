@@ -3,8 +3,6 @@
 // per block. The arithmetic stays exactly the objects' own.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <atomic>
 #include <cmath>
 #include <type_traits>
@@ -31,16 +29,9 @@ public:
         const float t = x + krsp_smoother_lag_processor::kOffset;
         this->target.store(t, relaxed);
         const float s = this->state.load(relaxed);
-        const float attack = this->attackCoef.load(relaxed);
-        float c = attack;
-        if (!std::is_base_of<krsp_smoother, OnePole>::value) {
-            // Both coefficients and a select without a branch: levels of
-            // program material rise and fall unpredictably.
-            const float release = this->releaseCoef.load(relaxed);
-            const __m128 rising = _mm_cmpgt_ss(_mm_set_ss(t), _mm_set_ss(s));
-            c = _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(rising, _mm_set_ss(attack)),
-                                        _mm_andnot_ps(rising, _mm_set_ss(release))));
-        }
+        float c = this->attackCoef.load(relaxed);
+        if (!std::is_base_of<krsp_smoother, OnePole>::value && !(t > s))
+            c = this->releaseCoef.load(relaxed);
         const float next = (s - t) * c + t;
         this->state.store(next, relaxed);
         return next - krsp_smoother_lag_processor::kOffset;
