@@ -188,6 +188,8 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     float envelope[kEnvelope ? kChunk : 1];  // per frame: envelope output
     int32_t pointsA[kEnvelope ? kChunk : 1];  // per frame: the two oscillator points
     int32_t pointsB[kEnvelope ? kChunk : 1];
+    bool idleSettled = false;  // the envelope was idle before its last answer
+    float lastAnswer = 0.0f;    // its last answer
 
     const float* inL = inputs[0];
     const float* inR = kStereo ? inputs[1] : inputs[0];
@@ -230,7 +232,15 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 pointsA[k] = phaseIndex(phase);
-                envelope[k] = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                // Once an idle envelope has answered, it answers the same held
+                // level and changes nothing until the next start(), which
+                // leaves it running: the call can be skipped until then.
+                const bool idle = trigEnvelope.getSegment() < 0;
+                if (!(idle && idleSettled)) {
+                    lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                    idleSettled = idle;
+                }
+                envelope[k] = lastAnswer;
                 pointsB[k] = phaseIndex(b.offset + phase);
                 phase += b.increment;
             }
