@@ -161,13 +161,17 @@ void timeBlocks(benchmark::State& state, Fn&& block) {
 
 void BM_Floor1_TwoGains(benchmark::State& state) {
     Buffers b;
-    timeBlocks(state, [&] { gainFloor(b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock, 0.7f, 0.3f); });
+    timeBlocks(state, [&] {
+        gainFloor(b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock, 0.7f, 0.3f);
+    });
 }
 
 void BM_Floor2_TwoTablesTwoSmoothers(benchmark::State& state) {
     Buffers b;
     SmoothedTableFloor f;
-    timeBlocks(state, [&] { smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock); });
+    timeBlocks(state, [&] {
+        smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock);
+    });
 }
 
 // Orbisto through the host library, on one factory program.
