@@ -64,7 +64,7 @@ __attribute__((noinline)) void gainFloor(const float* inL, const float* inR, flo
 struct SmoothedTableFloor {
     std::vector<float> tableL = std::vector<float>(1024), tableR = std::vector<float>(1024);
     float stateL = 5.0f, stateR = 5.0f;
-    float coef = 0.9958e0f;
+    float coef = 0.9958f;  // about 5 ms at 48 kHz
     uint32_t phase = 0;
     SmoothedTableFloor() {
         for (int i = 0; i < 1024; ++i) {
