@@ -224,26 +224,28 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
         const int32_t count = std::min(kChunk, frames - first);
 
         // With the envelope, the steps that call out (trigger detection and
-        // counting, the envelope itself) run a stage ahead of the arithmetic
-        // that follows them, which then runs without calls in between.
-        const auto triggerStep = [&](int32_t k) __attribute__((always_inline)) {
-            const int32_t i = first + k;
-            if (kMode == TriggerMode::kAudio)
-                detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
-            if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
-            pointsA[k] = phaseIndex(phase);
-            // Once an idle envelope has answered, it answers the same held
-            // level and changes nothing until the next start(), which leaves
-            // it running: the call can be skipped until then.
-            const bool idle = trigEnvelope.getSegment() < 0;
-            if (!(idle && idleSettled)) {
-                lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
-                idleSettled = idle;
+        // counting, the envelope itself) run first for the whole chunk; the
+        // arithmetic that follows them then runs without calls in between.
+        if (kEnvelope) {
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t i = first + k;
+                if (kMode == TriggerMode::kAudio)
+                    detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                pointsA[k] = phaseIndex(phase);
+                // Once an idle envelope has answered, it answers the same held
+                // level and changes nothing until the next start(), which
+                // leaves it running: the call can be skipped until then.
+                const bool idle = trigEnvelope.getSegment() < 0;
+                if (!(idle && idleSettled)) {
+                    lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                    idleSettled = idle;
+                }
+                envelope[k] = lastAnswer;
+                pointsB[k] = phaseIndex(b.offset + phase);
+                phase += b.increment;
             }
-            envelope[k] = lastAnswer;
-            pointsB[k] = phaseIndex(b.offset + phase);
-            phase += b.increment;
-        };
+        }
 
         const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
             if (kMode == TriggerMode::kDirect) {
@@ -294,15 +296,12 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
             levels.step(_mm_movelh_ps(inputTarget, _mm_movehl_ps(levelTarget, levelTarget)));
             levelTarget = _mm_movelh_ps(inputTarget, _mm_add_ps(_mm_and_ps(y, magnitude), offset));
         };
-        // Each stage runs kLead samples behind the one before it, so none
-        // waits for another's chain.
+        // The output steps run kLead samples behind the oscillator steps, so
+        // neither waits for the other's chain.
         constexpr int32_t kLead = 16;
-        constexpr int32_t kStages = kEnvelope ? 3 : 2;
-        for (int32_t k = 0; k < count + (kStages - 1) * kLead; ++k) {
-            if (kEnvelope && k < count) triggerStep(k);
-            const int32_t o = kEnvelope ? k - kLead : k;
-            if (o >= 0 && o < count) oscillatorStep(o);
-            if (o >= kLead) outputStep(o - kLead);
+        for (int32_t k = 0; k < count + kLead; ++k) {
+            if (k < count) oscillatorStep(k);
+            if (k >= kLead) outputStep(k - kLead);
         }
     }
     // The last output sample; the input lanes are held where they are.
