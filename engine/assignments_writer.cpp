@@ -7,16 +7,22 @@
 
 namespace {
 // Live writers, so a constructor can wait for what other instances learned.
+// Never destroyed: a host may close its last instance during process exit.
 std::mutex registryMutex;
 std::vector<AssignmentsWriter*>& registry() {
-    static std::vector<AssignmentsWriter*> writers;
-    return writers;
+    static auto* writers = new std::vector<AssignmentsWriter*>();
+    return *writers;
 }
 }  // namespace
 
 AssignmentsWriter::AssignmentsWriter(std::string path) : path_(std::move(path)) {
     sem_init(&wake_, 0, 0);
-    worker_ = std::thread([this] { run(); });
+    // A small stack: the worker only formats short lines.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    workerRunning_ = pthread_create(&worker_, &attributes, &AssignmentsWriter::runThread, this) == 0;
+    pthread_attr_destroy(&attributes);
     std::lock_guard<std::mutex> lock(registryMutex);
     registry().push_back(this);
 }
@@ -31,9 +37,14 @@ AssignmentsWriter::~AssignmentsWriter() {
                 break;
             }
     }
-    stopping_.store(true, std::memory_order_release);
-    sem_post(&wake_);
-    worker_.join();
+    if (workerRunning_) {
+        stopping_.store(true, std::memory_order_release);
+        sem_post(&wake_);
+        pthread_join(worker_, nullptr);
+    } else {
+        std::lock_guard<std::mutex> lock(doneMutex_);
+        writeLatest();
+    }
     sem_destroy(&wake_);
 }
 
@@ -55,6 +66,19 @@ bool AssignmentsWriter::writeLatest() {
     return true;
 }
 
+void* AssignmentsWriter::runThread(void* self) {
+    static_cast<AssignmentsWriter*>(self)->run();
+    return nullptr;
+}
+
+void AssignmentsWriter::markWritten(int64_t covered) {
+    {
+        std::lock_guard<std::mutex> lock(doneMutex_);
+        if (covered > written_) written_ = covered;
+    }
+    doneChanged_.notify_all();
+}
+
 void AssignmentsWriter::run() {
     for (;;) {
         while (sem_wait(&wake_) != 0 && errno == EINTR) {
@@ -63,11 +87,7 @@ void AssignmentsWriter::run() {
         const bool stop = stopping_.load(std::memory_order_acquire);
         const int64_t covered = published_.load(std::memory_order_acquire);
         writeLatest();
-        {
-            std::lock_guard<std::mutex> lock(doneMutex_);
-            if (covered > written_) written_ = covered;
-        }
-        doneChanged_.notify_all();
+        markWritten(covered);
         if (stop) return;
     }
 }
@@ -75,6 +95,11 @@ void AssignmentsWriter::run() {
 bool AssignmentsWriter::flush(int timeoutMs) {
     const int64_t target = published_.load(std::memory_order_acquire);
     std::unique_lock<std::mutex> lock(doneMutex_);
+    if (!workerRunning_) {
+        writeLatest();
+        written_ = target;
+        return true;
+    }
     return doneChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                  [&] { return written_ >= target; });
 }

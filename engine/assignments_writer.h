@@ -2,6 +2,7 @@
 // copies of the map without allocating or locking; a small worker writes them.
 #pragma once
 
+#include <pthread.h>
 #include <semaphore.h>
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/midi_assignment_map.h"
 
@@ -36,8 +36,10 @@ public:
     int64_t failedWrites() const { return failures_.load(std::memory_order_relaxed); }
 
 private:
+    static void* runThread(void* self);
     void run();
     bool writeLatest();
+    void markWritten(int64_t covered);
 
     // Triple buffer: the publisher fills back_, swaps it with middle_ and
     // marks it fresh; the worker swaps middle_ with front_ to take it.
@@ -57,5 +59,8 @@ private:
     std::condition_variable doneChanged_;
     int64_t written_ = 0;  // guarded by doneMutex_: publications covered by a finished write
 
-    std::thread worker_;
+    pthread_t worker_{};
+    // Without a worker (the system refused a thread) flush() and the
+    // destructor write on their own thread instead.
+    bool workerRunning_ = false;
 };
