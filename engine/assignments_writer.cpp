@@ -3,16 +3,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <vector>
 
 namespace {
-// Live writers, so a constructor can wait for what other instances learned.
-// Never destroyed: a host may close its last instance during process exit.
+// Live writers, so a constructor can wait for what other instances learned: an
+// intrusive list, so nothing is left on the heap when the library is unloaded.
 std::mutex registryMutex;
-std::vector<AssignmentsWriter*>& registry() {
-    static auto* writers = new std::vector<AssignmentsWriter*>();
-    return *writers;
-}
+AssignmentsWriter* registryHead = nullptr;
 }  // namespace
 
 AssignmentsWriter::AssignmentsWriter(std::string path) : path_(std::move(path)) {
@@ -24,16 +20,16 @@ AssignmentsWriter::AssignmentsWriter(std::string path) : path_(std::move(path)) 
     workerRunning_ = pthread_create(&worker_, &attributes, &AssignmentsWriter::runThread, this) == 0;
     pthread_attr_destroy(&attributes);
     std::lock_guard<std::mutex> lock(registryMutex);
-    registry().push_back(this);
+    nextWriter_ = registryHead;
+    registryHead = this;
 }
 
 AssignmentsWriter::~AssignmentsWriter() {
     {
         std::lock_guard<std::mutex> lock(registryMutex);
-        auto& writers = registry();
-        for (size_t i = 0; i < writers.size(); ++i)
-            if (writers[i] == this) {
-                writers.erase(writers.begin() + static_cast<std::ptrdiff_t>(i));
+        for (AssignmentsWriter** link = &registryHead; *link; link = &(*link)->nextWriter_)
+            if (*link == this) {
+                *link = nextWriter_;
                 break;
             }
     }
@@ -107,6 +103,7 @@ bool AssignmentsWriter::flush(int timeoutMs) {
 bool AssignmentsWriter::flushAll(int timeoutMs) {
     std::lock_guard<std::mutex> lock(registryMutex);
     bool all = true;
-    for (AssignmentsWriter* writer : registry()) all = writer->flush(timeoutMs) && all;
+    for (AssignmentsWriter* writer = registryHead; writer; writer = writer->nextWriter_)
+        all = writer->flush(timeoutMs) && all;
     return all;
 }

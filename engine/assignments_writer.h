@@ -63,4 +63,5 @@ private:
     // Without a worker (the system refused a thread) flush() and the
     // destructor write on their own thread instead.
     bool workerRunning_ = false;
+    AssignmentsWriter* nextWriter_ = nullptr;  // the process's list of live writers
 };
