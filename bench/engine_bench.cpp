@@ -64,7 +64,7 @@ __attribute__((noinline)) void gainFloor(const float* inL, const float* inR, flo
 struct SmoothedTableFloor {
     std::vector<float> tableL = std::vector<float>(1024), tableR = std::vector<float>(1024);
     float stateL = 5.0f, stateR = 5.0f;
-    float coef = 0.9958e0f;
+    float coef = 0.9958f;  // about 5 ms at 48 kHz
     uint32_t phase = 0;
     SmoothedTableFloor() {
         for (int i = 0; i < 1024; ++i) {
@@ -161,13 +161,17 @@ void timeBlocks(benchmark::State& state, Fn&& block) {
 
 void BM_Floor1_TwoGains(benchmark::State& state) {
     Buffers b;
-    timeBlocks(state, [&] { gainFloor(b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock, 0.7f, 0.3f); });
+    timeBlocks(state, [&] {
+        gainFloor(b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock, 0.7f, 0.3f);
+    });
 }
 
 void BM_Floor2_TwoTablesTwoSmoothers(benchmark::State& state) {
     Buffers b;
     SmoothedTableFloor f;
-    timeBlocks(state, [&] { smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock); });
+    timeBlocks(state, [&] {
+        smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock);
+    });
 }
 
 // Orbisto through the host library, on one factory program.

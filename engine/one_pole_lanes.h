@@ -58,7 +58,8 @@ struct GainLanes {
 struct FollowerLanes {
     __m128 state, attack, release;
     ORBISTO_LANE explicit FollowerLanes(const EngineFollower* const (&f)[4])
-        : state(_mm_setr_ps(f[0]->rawState(), f[1]->rawState(), f[2]->rawState(), f[3]->rawState())),
+        : state(_mm_setr_ps(f[0]->rawState(), f[1]->rawState(), f[2]->rawState(),
+                            f[3]->rawState())),
           attack(_mm_setr_ps(f[0]->getAttackCoef(), f[1]->getAttackCoef(), f[2]->getAttackCoef(),
                              f[3]->getAttackCoef())),
           release(_mm_setr_ps(f[0]->getReleaseCoef(), f[1]->getReleaseCoef(),

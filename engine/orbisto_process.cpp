@@ -188,6 +188,8 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     float envelope[kEnvelope ? kChunk : 1];  // per frame: envelope output
     int32_t pointsA[kEnvelope ? kChunk : 1];  // per frame: the two oscillator points
     int32_t pointsB[kEnvelope ? kChunk : 1];
+    bool idleSettled = false;  // the envelope was idle before its last answer
+    float lastAnswer = 0.0f;    // its last answer
 
     const float* inL = inputs[0];
     const float* inR = kStereo ? inputs[1] : inputs[0];
@@ -234,7 +236,15 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                     trigPending.store(true, relaxed);
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 pointsA[k] = phaseIndex(phase);
-                envelope[k] = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                // Once an idle envelope has answered, it answers the same held
+                // level and changes nothing until the next start(), which
+                // leaves it running: the call can be skipped until then.
+                const bool idle = trigEnvelope.getSegment() < 0;
+                if (!(idle && idleSettled)) {
+                    lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                    idleSettled = idle;
+                }
+                envelope[k] = lastAnswer;
                 pointsB[k] = phaseIndex(b.offset + phase);
                 phase += b.increment;
             }
@@ -265,8 +275,10 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
             }
             // lawIndex for both sides at once: the same truncation and limits.
-            const __m128 scaled = _mm_mul_ps(_mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR)), lawScale);
-            const __m128i index = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop));
+            const __m128 positions = _mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR));
+            const __m128 scaled = _mm_mul_ps(positions, lawScale);
+            const __m128 limited = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop);
+            const __m128i index = _mm_cvttps_epi32(limited);
             lawGains[2 * k] = b.gainTableL[_mm_cvtsi128_si32(index)];
             lawGains[2 * k + 1] = b.gainTableR[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
         };
@@ -278,7 +290,8 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1));
                 mix = _mm_add_ps(_mm_mul_ps(direct, x), _mm_mul_ps(cross, swapped));
             }
-            const __m128 law = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&lawGains[2 * k])));
+            const __m128 law =
+                _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&lawGains[2 * k])));
             const __m128 y = _mm_mul_ps(gains.feed(law), mix);
             _mm_store_ss(outL + i, y);
             _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, 1));

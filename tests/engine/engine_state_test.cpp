@@ -223,7 +223,8 @@ TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
                         if (blocks == change.block) effect.setParameter(change.index, change.value);
                     ++blocks;
                     const int32_t n = int32_t(std::min<size_t>(size_t(blockSize), total - done));
-                    float* ins[2] = {const_cast<float*>(&left[done]), const_cast<float*>(&right[done])};
+                    float* ins[2] = {const_cast<float*>(&left[done]),
+                                     const_cast<float*>(&right[done])};
                     float* o[2] = {&outs[which][0][done], &outs[which][1][done]};
                     effect.processReplacing(ins, o, n);
                     testHost.timeInfo.ppqPos += 133.0 / 60.0 * n / 48000.0;
@@ -237,7 +238,8 @@ TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
             float a[9], b[9];
             fast.getDisplayState(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8]);
             guarded.getDisplayState(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8]);
-            for (int k = 0; k < 9; ++k) ASSERT_EQ(a[k], b[k]) << "program " << program << " value " << k;
+            for (int k = 0; k < 9; ++k)
+                ASSERT_EQ(a[k], b[k]) << "program " << program << " value " << k;
         }
     }
 }
