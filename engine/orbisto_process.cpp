@@ -219,6 +219,8 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     const float* cachedLeft = panGainCache.left();
     const float* cachedRight = panGainCache.right();
     int32_t pointA = -1, pointB = -1;
+    // The audio trigger's followers and gate, in registers for the block.
+    AudioTriggerLanes trigger(triggerFollowerL, triggerFollowerR, trigThreshold.load(relaxed), gateOpen);
 
     for (int32_t first = 0; first < frames; first += kChunk) {
         const int32_t count = std::min(kChunk, frames - first);
@@ -229,8 +231,9 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
         if (kEnvelope) {
             for (int32_t k = 0; k < count; ++k) {
                 const int32_t i = first + k;
-                if (kMode == TriggerMode::kAudio)
-                    detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
+                if (kMode == TriggerMode::kAudio && trigger.opens(std::fabs(inL[i]), std::fabs(inR[i])) &&
+                    trigEnvelope.isIdle())
+                    trigPending.store(true, relaxed);
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 pointsA[k] = phaseIndex(phase);
                 // Once an idle envelope has answered, it answers the same held
@@ -308,6 +311,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     levels.step(_mm_movelh_ps(levels.state, _mm_movehl_ps(levelTarget, levelTarget)));
 
     gains.storeTo(gainSmootherL, gainSmootherR);
+    if (kMode == TriggerMode::kAudio) trigger.storeTo(triggerFollowerL, triggerFollowerR, gateOpen);
     if (kMode == TriggerMode::kDirect) pan.storeTo(panSmoother);
     levels.storeTo(followers, levelTarget);
     if (kMode == TriggerMode::kFreeCached) {
@@ -337,6 +341,9 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
         if (frames > 0) passThrough(inputs, outputs, frames, stereo);
         return;
     }
+
+    // A forget asked for in the editor lands here when no MIDI arrives.
+    if (midiLearn.hasPendingForgets()) applyPendingMidiForgets();
 
     BlockSetup block;
     prepareBlock(block);
