@@ -1,0 +1,394 @@
+// Holds the built plug-in's audio to the reference model, sample for sample and bit for bit,
+// across the factory programs, sample rates, block sizes, transports and input layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/engine/reference/reference_panner.h"
+#include "tools/vsthost/vst_host.h"
+
+namespace {
+
+using reference::ReferencePanner;
+using PM = OrbistoParameterManager;
+
+constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
+
+struct BlockPlan {
+    const char* name;
+    std::vector<int32_t> sizes;  // used in turn, over and over
+};
+
+const BlockPlan kPlans[] = {
+    {"1", {1}},
+    {"64", {64}},
+    {"512", {512}},
+    {"odd", {37, 1, 0, 255, 1000, 13, 511, 2}},
+};
+constexpr int32_t kMaxBlock = 1000;
+
+enum class Transport { kPlaying, kNoTimeInfo, kPreRoll, kDropouts, kHugePosition };
+
+const char* transportName(Transport t)
+{
+    switch (t) {
+        case Transport::kPlaying: return "playing";
+        case Transport::kNoTimeInfo: return "no time info";
+        case Transport::kPreRoll: return "pre-roll";
+        case Transport::kDropouts: return "time info dropouts";
+        case Transport::kHugePosition: return "huge position";
+    }
+    return "?";
+}
+
+// What the host answers for the block that starts at sample `start`; null for no answer.
+const VstTimeInfo* timeFor(Transport t, int64_t start, int64_t block, double rate,
+                           VstTimeInfo& info)
+{
+    info = vsthost::HostConfig::defaultTimeInfo();
+    info.sampleRate = rate;
+    double origin = 3.7, tempo = 120.0;
+    switch (t) {
+        case Transport::kNoTimeInfo: return nullptr;
+        case Transport::kPlaying: break;
+        case Transport::kPreRoll: origin = -2.3; tempo = 97.0; break;
+        case Transport::kDropouts:
+            if (block % 3 == 2)
+                return nullptr;
+            tempo = 140.0;
+            break;
+        case Transport::kHugePosition: origin = 3.0e9 + 0.37; break;
+    }
+    info.tempo = tempo;
+    info.ppqPos = origin + static_cast<double>(start) / rate * tempo / 60.0;
+    info.samplePos = static_cast<double>(start);
+    return &info;
+}
+
+// Two distinct deterministic channels: tones with loud bursts (to cross any trigger
+// threshold and fall back below it) over a quiet bed with a little noise.
+std::vector<float> testSignal(int32_t channel, int64_t frames, double rate)
+{
+    std::vector<float> out(static_cast<size_t>(frames));
+    uint32_t noise = 0x1234567u + static_cast<uint32_t>(channel) * 77u;
+    const double freq = channel == 0 ? 220.0 : 331.0;
+    const double burstOffset = channel == 0 ? 0.0 : 0.13;
+    for (int64_t n = 0; n < frames; ++n) {
+        const double t = static_cast<double>(n) / rate;
+        const double cycle = std::fmod(t + burstOffset, 0.4);
+        const double amp = cycle < 0.09 ? 0.98 : 0.04;
+        noise = noise * 1664525u + 1013904223u;
+        const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.01;
+        out[static_cast<size_t>(n)] =
+            static_cast<float>(amp * std::sin(2.0 * M_PI * freq * t) + hiss);
+    }
+    return out;
+}
+
+struct Mismatch {
+    bool found = false;
+    std::string text;
+};
+
+uint32_t bitsOf(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// One plug-in instance and one reference model driven by the same host calls.
+class Pair {
+public:
+    Pair(double rate, bool mono, int32_t program) : rate_(rate), mono_(mono)
+    {
+        vsthost::HostConfig config;
+        config.inputConnected[1] = !mono;
+        std::string error;
+        plugin_ = vsthost::Plugin::load(ORBISTO_PLUGIN_PATH, &error, config);
+        if (!plugin_) {
+            loadError_ = error;
+            return;
+        }
+        plugin_->start(rate, kMaxBlock);
+        ref_.setSampleRate(static_cast<float>(rate));
+        ref_.resume(!mono);
+        if (program >= 0)
+            setProgram(program);
+    }
+
+    bool ok() const { return plugin_ != nullptr; }
+    const std::string& loadError() const { return loadError_; }
+    vsthost::Plugin& plugin() { return *plugin_; }
+    ReferencePanner& model() { return ref_; }
+
+    void setProgram(int32_t program)
+    {
+        plugin_->dispatch(effSetProgram, 0, program);
+        ref_.setProgram(program);
+    }
+    void setParameter(int32_t index, float value)
+    {
+        plugin_->setParameter(index, value);
+        ref_.setParameter(index, value);
+    }
+    void midi(uint8_t status, uint8_t data1, uint8_t data2)
+    {
+        const vsthost::MidiMessage m{0, status, data1, data2};
+        plugin_->processEvents(&m, 1);
+        ref_.midiEvent(status, data1, data2);
+    }
+
+    // Runs one block of `frames` samples from the signals at `start`; reports the first
+    // sample that differs. Mono hosts leave the second input as garbage (NaN here),
+    // which the plug-in must not read.
+    Mismatch block(const std::vector<float>& left, const std::vector<float>& right, int64_t start,
+                   int32_t frames, const VstTimeInfo* time)
+    {
+        plugin_->config().timeInfoAvailable = time != nullptr;
+        if (time)
+            plugin_->config().timeInfo = *time;
+
+        inL_.assign(left.begin() + start, left.begin() + start + frames);
+        if (mono_)
+            inR_.assign(static_cast<size_t>(frames), std::numeric_limits<float>::quiet_NaN());
+        else
+            inR_.assign(right.begin() + start, right.begin() + start + frames);
+        gotL_.assign(static_cast<size_t>(frames) + 1, -7.0f);
+        gotR_.assign(static_cast<size_t>(frames) + 1, -7.0f);
+        wantL_.assign(static_cast<size_t>(frames) + 1, -7.0f);
+        wantR_.assign(static_cast<size_t>(frames) + 1, -7.0f);
+
+        float* ins[2] = {inL_.data(), inR_.data()};
+        float* got[2] = {gotL_.data(), gotR_.data()};
+        float* want[2] = {wantL_.data(), wantR_.data()};
+        const int64_t askedBefore = plugin_->requestCount(audioMasterGetTime);
+        plugin_->processReplacing(ins, got, frames);
+        ref_.processReplacing(ins, want, frames, time);
+        const int64_t asked = plugin_->requestCount(audioMasterGetTime) - askedBefore;
+
+        Mismatch m;
+        for (int32_t i = 0; i <= frames && !m.found; ++i) {
+            for (int32_t ch = 0; ch < 2; ++ch) {
+                const float g = got[ch][i], w = want[ch][i];
+                if (bitsOf(g) == bitsOf(w))
+                    continue;
+                std::ostringstream s;
+                s.precision(9);
+                s << "sample " << (start + i) << " (block offset " << i << " of " << frames
+                  << ") channel " << ch << ": expected " << w << " got " << g;
+                if (i == frames)
+                    s << " [written past the block end]";
+                m.found = true;
+                m.text = s.str();
+                break;
+            }
+        }
+        if (!m.found && asked != (ref_.askedForTime() ? 1 : 0)) {
+            m.found = true;
+            m.text = "time info asked " + std::to_string(asked) + " times at sample " +
+                     std::to_string(start) + ", expected " +
+                     std::to_string(ref_.askedForTime() ? 1 : 0);
+        }
+        return m;
+    }
+
+private:
+    double rate_;
+    bool mono_;
+    std::unique_ptr<vsthost::Plugin> plugin_;
+    std::string loadError_;
+    ReferencePanner ref_;
+    std::vector<float> inL_, inR_, gotL_, gotR_, wantL_, wantR_;
+};
+
+struct Signals {
+    std::vector<float> left, right;
+};
+
+const Signals& signalsAt(double rate, int64_t frames)
+{
+    static std::map<std::pair<double, int64_t>, Signals> cache;
+    Signals& s = cache[{rate, frames}];
+    if (s.left.empty()) {
+        s.left = testSignal(0, frames, rate);
+        s.right = testSignal(1, frames, rate);
+    }
+    return s;
+}
+
+std::string describe(int32_t program, double rate, const BlockPlan& plan, Transport t, bool mono)
+{
+    std::ostringstream s;
+    s << "program " << program << " at " << rate << " Hz, blocks " << plan.name << ", "
+      << transportName(t) << ", " << (mono ? "mono" : "stereo");
+    return s.str();
+}
+
+// Runs `seconds` of audio through a fresh pair; returns the first mismatch.
+Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transport transport,
+                     bool mono, double seconds)
+{
+    Pair pair(rate, mono, program);
+    if (!pair.ok())
+        return Mismatch{true, "plug-in did not load: " + pair.loadError()};
+    const int64_t total = static_cast<int64_t>(seconds * rate);
+    const Signals& sig = signalsAt(rate, total + kMaxBlock);
+    int64_t pos = 0, blockNo = 0;
+    VstTimeInfo info;
+    while (pos < total) {
+        const int32_t n = plan.sizes[static_cast<size_t>(blockNo) % plan.sizes.size()];
+        Mismatch m = pair.block(sig.left, sig.right, pos,
+                                n, timeFor(transport, pos, blockNo, rate, info));
+        if (m.found)
+            return m;
+        pos += n;
+        ++blockNo;
+    }
+    return Mismatch{};
+}
+
+class FactoryProgramReference : public ::testing::TestWithParam<int32_t> {};
+
+// Every factory program, every rate, block plan, everyday transport and input layout.
+TEST_P(FactoryProgramReference, MatchesTheReferenceBitForBit)
+{
+    const int32_t program = GetParam();
+    int failures = 0;
+    for (double rate : kRates)
+        for (const BlockPlan& plan : kPlans)
+            for (Transport t : {Transport::kPlaying, Transport::kNoTimeInfo, Transport::kPreRoll,
+                                Transport::kDropouts})
+                for (bool mono : {false, true}) {
+                    const Mismatch m = runScenario(program, rate, plan, t, mono, 1.2);
+                    if (m.found && ++failures <= 8)
+                        ADD_FAILURE() << describe(program, rate, plan, t, mono) << ": " << m.text;
+                }
+    EXPECT_EQ(failures, 0) << "scenarios that differ from the reference";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPrograms, FactoryProgramReference,
+                         ::testing::Range(0, reference::kNumPrograms));
+
+// A song position beyond 2^31 beats: the fraction of the position still places the phase
+// (a conversion through a 32-bit integer would overflow there).
+TEST(EngineReference, HugeSongPositionKeepsTheFractionalPhase)
+{
+    int failures = 0;
+    for (int32_t program : {0, 3, 5, 10, 15})
+        for (double rate : kRates) {
+            const Mismatch m =
+                runScenario(program, rate, kPlans[3], Transport::kHugePosition, false, 0.5);
+            if (m.found && ++failures <= 8)
+                ADD_FAILURE() << describe(program, rate, kPlans[3], Transport::kHugePosition,
+                                          false)
+                              << ": " << m.text;
+        }
+    EXPECT_EQ(failures, 0);
+}
+
+// A small deterministic generator for the automation scripts.
+struct Lcg {
+    uint32_t s;
+    uint32_t next() { return s = s * 1664525u + 1013904223u; }
+    int32_t below(int32_t n) { return static_cast<int32_t>((next() >> 8) % static_cast<uint32_t>(n)); }
+    float unit() { return static_cast<float>(next() >> 8) / 16777215.0f; }
+};
+
+float scriptedValue(Lcg& rng)
+{
+    switch (rng.below(5)) {
+        case 0: return 0.0f;
+        case 1: return 1.0f;
+        case 2: return 0.5f;
+        default: return rng.unit();
+    }
+}
+
+// Parameter and program changes between blocks: every index's effect on the engine, the
+// program bank remembering edits, and parameter read-back, from each factory program.
+TEST(EngineReference, AutomationAndProgramChangesMatch)
+{
+    int failures = 0;
+    for (int32_t program = 0; program < reference::kNumPrograms; ++program)
+        for (bool mono : {false, true}) {
+            const double rate = 48000.0;
+            Pair pair(rate, mono, program);
+            ASSERT_TRUE(pair.ok()) << pair.loadError();
+            Lcg rng{static_cast<uint32_t>(program * 2 + (mono ? 1 : 0) + 11)};
+            const int64_t total = static_cast<int64_t>(2.0 * rate);
+            const Signals& sig = signalsAt(rate, total + kMaxBlock);
+            const BlockPlan& plan = kPlans[3];
+            std::string where;
+            int64_t pos = 0, blockNo = 0;
+            VstTimeInfo info;
+            Mismatch m;
+            while (pos < total && !m.found) {
+                std::ostringstream script;
+                const int32_t changes = rng.below(4);
+                for (int32_t c = 0; c < changes; ++c) {
+                    if (rng.below(12) == 0) {
+                        const int32_t p = rng.below(reference::kNumPrograms);
+                        pair.setProgram(p);
+                        script << " program " << p;
+                    } else {
+                        // Now and then an index outside 0..15, which must change nothing.
+                        const int32_t index = rng.below(19) - 1;
+                        const float value = scriptedValue(rng);
+                        pair.setParameter(index, value);
+                        script << " param " << index << "=" << value;
+                    }
+                }
+                if (!script.str().empty())
+                    where = "after" + script.str() + " at sample " + std::to_string(pos);
+                const int32_t n = plan.sizes[static_cast<size_t>(blockNo) % plan.sizes.size()];
+                m = pair.block(sig.left, sig.right, pos, n,
+                               timeFor(Transport::kPlaying, pos, blockNo, rate, info));
+                for (int32_t i = 0; i < reference::kNumParams && !m.found; ++i) {
+                    const float got = pair.plugin().getParameter(i);
+                    const float want = pair.model().getParameter(i);
+                    if (bitsOf(got) != bitsOf(want)) {
+                        m.found = true;
+                        m.text = "getParameter(" + std::to_string(i) + ") = " +
+                                 std::to_string(got) + ", expected " + std::to_string(want);
+                    }
+                }
+                if (!m.found && pair.plugin().dispatch(effGetProgram) != pair.model().getProgram()) {
+                    m.found = true;
+                    m.text = "current program differs";
+                }
+                pos += n;
+                ++blockNo;
+            }
+            if (m.found && ++failures <= 8)
+                ADD_FAILURE() << "from program " << program << (mono ? " mono" : " stereo")
+                              << ", " << where << ": " << m.text;
+        }
+    EXPECT_EQ(failures, 0);
+}
+
+// The bank as the host reads it: names and values of every factory program.
+TEST(EngineReference, ProgramBankMatches)
+{
+    Pair pair(44100.0, false, -1);
+    ASSERT_TRUE(pair.ok()) << pair.loadError();
+    for (int32_t p = 0; p < reference::kNumPrograms; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(pair.plugin().programNameIndexed(p), pair.model().programName(p));
+        pair.setProgram(p);
+        EXPECT_EQ(pair.plugin().programName(), pair.model().programName(p));
+        for (int32_t i = 0; i < reference::kNumParams; ++i)
+            EXPECT_EQ(bitsOf(pair.plugin().getParameter(i)), bitsOf(pair.model().getParameter(i)))
+                << "parameter " << i;
+    }
+}
+
+}  // namespace
