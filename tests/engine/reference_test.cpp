@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "tests/engine/reference/reference_panner.h"
 #include "tools/vsthost/vst_host.h"
 
@@ -32,8 +35,10 @@ const BlockPlan kPlans[] = {
     {"64", {64}},
     {"512", {512}},
     {"odd", {37, 1, 0, 255, 1000, 13, 511, 2}},
+    // Longer than a cycle of the fastest rates, so the phase passes 2.0 within a block.
+    {"large", {4096, 3001}},
 };
-constexpr int32_t kMaxBlock = 1000;
+constexpr int32_t kMaxBlock = 4096;
 
 enum class Transport { kPlaying, kNoTimeInfo, kPreRoll, kDropouts, kHugePosition };
 
@@ -126,6 +131,20 @@ public:
     }
 
     bool ok() const { return plugin_ != nullptr; }
+
+    // Suspend, a new sample rate and input layout, resume: what a host does when the
+    // session's rate or routing changes.
+    void restart(double rate, bool mono)
+    {
+        mono_ = mono;
+        plugin_->dispatch(effMainsChanged, 0, 0);
+        plugin_->config().sampleRate = rate;
+        plugin_->config().inputConnected[1] = !mono;
+        plugin_->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+        plugin_->dispatch(effMainsChanged, 0, 1);
+        ref_.setSampleRate(static_cast<float>(rate));
+        ref_.resume(!mono);
+    }
     const std::string& loadError() const { return loadError_; }
     vsthost::Plugin& plugin() { return *plugin_; }
     ReferencePanner& model() { return ref_; }
@@ -279,6 +298,8 @@ TEST_P(FactoryProgramReference, MatchesTheReferenceBitForBit)
             for (Transport t : {Transport::kPlaying, Transport::kNoTimeInfo, Transport::kPreRoll,
                                 Transport::kDropouts})
                 for (bool mono : {false, true}) {
+                    if (plan.sizes[0] > 1000 && t != Transport::kPlaying)
+                        continue;  // the large blocks once per rate and layout are enough
                     const Mismatch m = runScenario(program, rate, plan, t, mono, 1.2);
                     if (m.found && ++failures <= 8)
                         ADD_FAILURE() << describe(program, rate, plan, t, mono) << ": " << m.text;
@@ -406,6 +427,115 @@ TEST(EngineReference, ProgramBankMatches)
             EXPECT_EQ(bitsOf(pair.plugin().getParameter(i)), bitsOf(pair.model().getParameter(i)))
                 << "parameter " << i;
     }
+}
+
+// Rate and input-layout changes between blocks: the shared clock and every smoother,
+// follower and envelope take the new rate; resume picks the mono or stereo path.
+TEST(EngineReference, SampleRateAndLayoutChangesMatch)
+{
+    struct Step {
+        double rate;
+        bool mono;
+    };
+    const Step steps[] = {{44100.0, false}, {96000.0, false}, {96000.0, true},
+                          {48000.0, true},  {44100.0, false}, {48000.0, false}};
+    int failures = 0;
+    for (int32_t program = 0; program < reference::kNumPrograms; ++program) {
+        if (kAwaitingTriggerSteps && usesAudioTrigger(program))
+            continue;
+        Pair pair(steps[0].rate, steps[0].mono, program);
+        ASSERT_TRUE(pair.ok()) << pair.loadError();
+        int64_t blockNo = 0;
+        Mismatch m;
+        std::string where;
+        for (const Step& step : steps) {
+            if (&step != &steps[0])
+                pair.restart(step.rate, step.mono);
+            where = std::to_string(step.rate) + (step.mono ? " Hz mono" : " Hz stereo");
+            const int64_t total = static_cast<int64_t>(0.3 * step.rate);
+            const Signals& sig = signalsAt(step.rate, total + kMaxBlock);
+            VstTimeInfo info;
+            for (int64_t pos = 0; pos < total && !m.found; ++blockNo) {
+                const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % 8];
+                m = pair.block(sig.left, sig.right, pos, n,
+                               timeFor(Transport::kPlaying, pos, blockNo, step.rate, info));
+                pos += n;
+            }
+            if (m.found)
+                break;
+        }
+        if (m.found && ++failures <= 8)
+            ADD_FAILURE() << "program " << program << " after switching to " << where << ": "
+                          << m.text;
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// MIDI before blocks: note-on triggers (counted, alternating, with the envelope), note
+// positions and the pan controller, with the messages that must change nothing mixed in.
+TEST(EngineReference, MidiTriggersAndPositionsMatch)
+{
+    if (kAwaitingTriggerSteps)
+        GTEST_SKIP() << "the trigger steps are not in the engine yet";
+    // No learned controllers: the plug-in reads its assignments from an empty folder.
+    char folder[] = "/tmp/orbisto-reference-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    setenv("ORBISTO_DATA_DIR", folder, 1);
+
+    struct Case {
+        int32_t program;
+        std::vector<std::pair<int32_t, float>> settings;
+    };
+    const Case cases[] = {
+        {19, {}},                                            // note trig, synced, alternating
+        {19, {{PM::kTempoSync, 0.0f}, {PM::kTrigCount, 0.2f}}},  // free, counting
+        {22, {{PM::kTrigSource, 0.5f}, {PM::kTrigAttack, 0.0005f}, {PM::kTrigInvert, 1.0f}}},
+        {20, {}},                                            // note position
+        {21, {}},                                            // pan controller
+        {21, {{PM::kTrigAttack, 0.3f}}},                     // slow glide
+    };
+    int failures = 0;
+    for (const Case& c : cases)
+        for (double rate : kRates)
+            for (bool mono : {false, true}) {
+                Pair pair(rate, mono, c.program);
+                ASSERT_TRUE(pair.ok()) << pair.loadError();
+                for (const auto& setting : c.settings)
+                    pair.setParameter(setting.first, setting.second);
+                Lcg rng{static_cast<uint32_t>(c.program * 7 + static_cast<int32_t>(rate))};
+                const int64_t total = static_cast<int64_t>(1.5 * rate);
+                const Signals& sig = signalsAt(rate, total + kMaxBlock);
+                VstTimeInfo info;
+                Mismatch m;
+                int64_t pos = 0, blockNo = 0;
+                while (pos < total && !m.found) {
+                    if (rng.below(6) == 0) {
+                        const uint8_t channel = static_cast<uint8_t>(rng.below(16));
+                        const uint8_t data1 = static_cast<uint8_t>(rng.below(128));
+                        const uint8_t data2 = static_cast<uint8_t>(rng.below(128));
+                        switch (rng.below(6)) {
+                            case 0: pair.midi(0x90 | channel, data1, data2); break;
+                            case 1: pair.midi(0x90 | channel, data1, 0); break;
+                            case 2: pair.midi(0x80 | channel, data1, data2); break;
+                            case 3: pair.midi(0xB0 | channel, 10, data2); break;
+                            case 4: pair.midi(0xB0 | channel, rng.below(2) ? 123 : 126, 0); break;
+                            default: pair.midi(0xE0 | channel, data1, data2); break;
+                        }
+                    }
+                    const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % 8];
+                    m = pair.block(sig.left, sig.right, pos, n,
+                                   timeFor(Transport::kPlaying, pos, blockNo, rate, info));
+                    pos += n;
+                    ++blockNo;
+                }
+                if (m.found && ++failures <= 8)
+                    ADD_FAILURE() << "program " << c.program << " with " << c.settings.size()
+                                  << " changed settings at " << rate
+                                  << (mono ? " Hz mono: " : " Hz stereo: ") << m.text;
+            }
+    unsetenv("ORBISTO_DATA_DIR");
+    rmdir(folder);
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
