@@ -292,6 +292,7 @@ TEST_P(FactoryProgramReference, MatchesTheReferenceBitForBit)
     const int32_t program = GetParam();
     if (kAwaitingTriggerSteps && usesAudioTrigger(program))
         GTEST_SKIP() << "program " << program << " fires on the audio trigger";
+    const bool synced = reference::kFactoryPrograms[program].values[PM::kTempoSync] > 0.5f;
     int failures = 0;
     for (double rate : kRates)
         for (const BlockPlan& plan : kPlans)
@@ -300,7 +301,10 @@ TEST_P(FactoryProgramReference, MatchesTheReferenceBitForBit)
                 for (bool mono : {false, true}) {
                     if (plan.sizes[0] > 1000 && t != Transport::kPlaying)
                         continue;  // the large blocks once per rate and layout are enough
-                    const Mismatch m = runScenario(program, rate, plan, t, mono, 1.2);
+                    // A free-running program never asks for the time: two transports will do.
+                    if (!synced && t != Transport::kPlaying && t != Transport::kNoTimeInfo)
+                        continue;
+                    const Mismatch m = runScenario(program, rate, plan, t, mono, 1.0);
                     if (m.found && ++failures <= 8)
                         ADD_FAILURE() << describe(program, rate, plan, t, mono) << ": " << m.text;
                 }
