@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/assignments_writer.h"
 #include "engine/audio_clock.h"
 #include "engine/factory_programs.h"
 #include "params/orbisto_parameter_manager.h"
@@ -29,6 +30,7 @@ Orbisto::Orbisto(audioMasterCallback audioMaster)
     canProcessReplacing(true);
 
     paramManager = new OrbistoParameterManager();
+    loadMidiAssignments();
     tables = acquireSharedTables();
     createEditor();
 
@@ -63,6 +65,7 @@ Orbisto::Orbisto(audioMasterCallback audioMaster)
 }
 
 Orbisto::~Orbisto() {
+    finishMidiAssignments();
     releaseSharedTables();
     delete paramManager;
     paramManager = nullptr;

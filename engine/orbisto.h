@@ -3,15 +3,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dsp/krsp_eg_breakpoint.h"
+#include "engine/midi_learn.h"
 #include "engine/one_pole_access.h"
 #include "engine/program_record.h"
 #include "engine/shared_tables_users.h"
 #include "host/audio_effect_x.h"
 
+class AssignmentsWriter;
 class OrbistoParameterManager;
 
 class Orbisto : public AudioEffectX {
@@ -58,6 +61,9 @@ public:
     float getParameterMin(int32_t index);
     float getParameterMax(int32_t index);
     void startMidiLearn(int32_t index);
+    // One MIDI control change (7-bit controller and value); deltaFrames is not used.
+    void handleControlChange(int32_t controller, int32_t value, int32_t deltaFrames);
+    int32_t getLearnState() const { return midiLearn.learnState(); }
     int32_t getTrigCounter() const { return trigCounter.load(std::memory_order_relaxed); }
     int32_t getTrigCount() const { return trigCount.load(std::memory_order_relaxed); }
     void resetTrigCounter() { trigCounter.store(0, std::memory_order_relaxed); }
@@ -67,7 +73,8 @@ protected:
     // threads are relaxed atomics, each read and written whole; members only
     // the audio thread touches are plain.
 
-    // (midiAssignments, learnState and learnParameter come with MIDI learn.)
+    // midiAssignments, learnState and learnParameter (orbisto_midi.cpp).
+    MidiLearn midiLearn;
     OrbistoParameterManager* paramManager = nullptr;  // owned
     ProgramRecord programs[kNumPrograms];
     std::atomic<int32_t> panLaw{0};
@@ -107,6 +114,8 @@ protected:
     SharedTableSet tables;
     // The current program as setParameter sees it on any thread.
     std::atomic<int32_t> currentProgram{0};
+    // Stores the assignments off the audio thread; null without a file to write.
+    std::unique_ptr<AssignmentsWriter> assignmentsWriter;
 
 private:
     enum class TriggerMode { kFree, kAudio, kNote, kDirect };
@@ -117,6 +126,13 @@ private:
     // Calls into the editor; each does nothing while there is none.
     void editorSetParameter(int32_t index, float value);
     void editorUpdateCountDisplay(int32_t counter, int32_t total);
+    void editorHighlight(int32_t index, bool on);
+
+    // MIDI learn's link to this effect, and the assignments file (orbisto_midi.cpp).
+    class LearnLink;
+    void loadMidiAssignments();
+    void applyPendingMidiForgets();
+    void finishMidiAssignments();
 
     void prepareBlock(BlockSetup& block);
     template <bool kStereo, TriggerMode kMode>

@@ -17,3 +17,9 @@ void Orbisto::editorUpdateCountDisplay(int32_t counter, int32_t total) {
     (void)counter;
     (void)total;
 }
+
+void Orbisto::editorHighlight(int32_t index, bool on) {
+    if (!editor) return;
+    (void)index;
+    (void)on;
+}

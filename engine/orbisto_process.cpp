@@ -171,6 +171,9 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
         return;
     }
 
+    // A forget asked for in the editor lands here when no MIDI arrives.
+    if (midiLearn.hasPendingForgets()) applyPendingMidiForgets();
+
     BlockSetup block;
     prepareBlock(block);
 
