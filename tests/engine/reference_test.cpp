@@ -88,8 +88,8 @@ std::vector<float> testSignal(int32_t channel, int64_t frames, double rate)
     const double burstOffset = channel == 0 ? 0.0 : 0.13;
     for (int64_t n = 0; n < frames; ++n) {
         const double t = static_cast<double>(n) / rate;
-        const double cycle = std::fmod(t + burstOffset, 0.4);
-        const double amp = cycle < 0.09 ? 0.98 : 0.04;
+        const double cycle = std::fmod(t + burstOffset, 0.2);
+        const double amp = cycle < 0.05 ? 0.98 : 0.04;
         noise = noise * 1664525u + 1013904223u;
         const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.01;
         out[static_cast<size_t>(n)] =
@@ -254,7 +254,7 @@ std::string describe(int32_t program, double rate, const BlockPlan& plan, Transp
 
 // Runs `seconds` of audio through a fresh pair; returns the first mismatch.
 Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transport transport,
-                     bool mono, double seconds)
+                     bool mono, double seconds, int64_t* firings = nullptr)
 {
     Pair pair(rate, mono, program);
     if (!pair.ok())
@@ -272,12 +272,10 @@ Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transp
         pos += n;
         ++blockNo;
     }
+    if (firings)
+        *firings = pair.model().getFirings();
     return Mismatch{};
 }
-
-// The audio trigger's detection and counting steps arrive with the MIDI work; until then
-// the programs and settings that need them are left out and reported as skipped.
-constexpr bool kAwaitingTriggerSteps = true;
 
 bool usesAudioTrigger(int32_t program)
 {
@@ -290,8 +288,6 @@ class FactoryProgramReference : public ::testing::TestWithParam<int32_t> {};
 TEST_P(FactoryProgramReference, MatchesTheReferenceBitForBit)
 {
     const int32_t program = GetParam();
-    if (kAwaitingTriggerSteps && usesAudioTrigger(program))
-        GTEST_SKIP() << "program " << program << " fires on the audio trigger";
     const bool synced = reference::kFactoryPrograms[program].values[PM::kTempoSync] > 0.5f;
     int failures = 0;
     for (double rate : kRates)
@@ -304,7 +300,11 @@ TEST_P(FactoryProgramReference, MatchesTheReferenceBitForBit)
                     // A free-running program never asks for the time: two transports will do.
                     if (!synced && t != Transport::kPlaying && t != Transport::kNoTimeInfo)
                         continue;
-                    const Mismatch m = runScenario(program, rate, plan, t, mono, 1.0);
+                    int64_t firings = 0;
+                    const Mismatch m = runScenario(program, rate, plan, t, mono, 1.0, &firings);
+                    if (usesAudioTrigger(program) && !m.found) {
+                        EXPECT_GE(firings, 1) << describe(program, rate, plan, t, mono);
+                    }
                     if (m.found && ++failures <= 8)
                         ADD_FAILURE() << describe(program, rate, plan, t, mono) << ": " << m.text;
                 }
@@ -356,8 +356,6 @@ TEST(EngineReference, AutomationAndProgramChangesMatch)
     int failures = 0;
     for (int32_t program = 0; program < reference::kNumPrograms; ++program)
         for (bool mono : {false, true}) {
-            if (kAwaitingTriggerSteps && usesAudioTrigger(program))
-                continue;
             const double rate = 48000.0;
             Pair pair(rate, mono, program);
             ASSERT_TRUE(pair.ok()) << pair.loadError();
@@ -374,17 +372,13 @@ TEST(EngineReference, AutomationAndProgramChangesMatch)
                 const int32_t changes = rng.below(4);
                 for (int32_t c = 0; c < changes; ++c) {
                     if (rng.below(12) == 0) {
-                        int32_t p = rng.below(reference::kNumPrograms);
-                        while (kAwaitingTriggerSteps && usesAudioTrigger(p))
-                            p = rng.below(reference::kNumPrograms);
+                        const int32_t p = rng.below(reference::kNumPrograms);
                         pair.setProgram(p);
                         script << " program " << p;
                     } else {
                         // Now and then an index outside 0..15, which must change nothing.
                         const int32_t index = rng.below(19) - 1;
-                        float value = scriptedValue(rng);
-                        if (kAwaitingTriggerSteps && index == PM::kTrigSource)
-                            value = value < 0.375f ? 0.0f : value;  // never "audio"
+                        const float value = scriptedValue(rng);
                         pair.setParameter(index, value);
                         script << " param " << index << "=" << value;
                     }
@@ -445,8 +439,6 @@ TEST(EngineReference, SampleRateAndLayoutChangesMatch)
                           {48000.0, true},  {44100.0, false}, {48000.0, false}};
     int failures = 0;
     for (int32_t program = 0; program < reference::kNumPrograms; ++program) {
-        if (kAwaitingTriggerSteps && usesAudioTrigger(program))
-            continue;
         Pair pair(steps[0].rate, steps[0].mono, program);
         ASSERT_TRUE(pair.ok()) << pair.loadError();
         int64_t blockNo = 0;
@@ -479,8 +471,6 @@ TEST(EngineReference, SampleRateAndLayoutChangesMatch)
 // positions and the pan controller, with the messages that must change nothing mixed in.
 TEST(EngineReference, MidiTriggersAndPositionsMatch)
 {
-    if (kAwaitingTriggerSteps)
-        GTEST_SKIP() << "the trigger steps are not in the engine yet";
     // No learned controllers: the plug-in reads its assignments from an empty folder.
     char folder[] = "/tmp/orbisto-reference-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -513,7 +503,7 @@ TEST(EngineReference, MidiTriggersAndPositionsMatch)
                 Mismatch m;
                 int64_t pos = 0, blockNo = 0;
                 while (pos < total && !m.found) {
-                    if (rng.below(6) == 0) {
+                    if (rng.below(2) == 0) {
                         const uint8_t channel = static_cast<uint8_t>(rng.below(16));
                         const uint8_t data1 = static_cast<uint8_t>(rng.below(128));
                         const uint8_t data2 = static_cast<uint8_t>(rng.below(128));
@@ -532,6 +522,13 @@ TEST(EngineReference, MidiTriggersAndPositionsMatch)
                     pos += n;
                     ++blockNo;
                 }
+                // The script must have reached the engine: firings, or a moved position.
+                const int32_t source = static_cast<int32_t>(
+                    pair.model().parameters().getValue(PM::kTrigSource));
+                if (source == 2)
+                    EXPECT_GE(pair.model().getFirings(), 2) << "program " << c.program;
+                else
+                    EXPECT_NE(pair.model().getTargetPan(), 0.5f) << "program " << c.program;
                 if (m.found && ++failures <= 8)
                     ADD_FAILURE() << "program " << c.program << " with " << c.settings.size()
                                   << " changed settings at " << rate

@@ -262,6 +262,7 @@ void ReferencePanner::processReplacing(const float* const* inputs, float* const*
                 trigPending = false;
                 if (trigCounter >= trigCount) {
                     trigCounter = 0;
+                    ++firings;
                     trigEnvelope.start();
                     if (!synced)
                         phase = static_cast<double>(paramManager->getNormalized(PM::kStartPhase)) -

@@ -48,6 +48,8 @@ public:
     // State for diagnostics.
     double getLfoPhase() const { return lfoPhase; }
     int32_t getTrigCounter() const { return trigCounter; }
+    int64_t getFirings() const { return firings; }
+    float getTargetPan() const { return targetPan; }
     const OrbistoParameterManager& parameters() const { return *paramManager; }
 
 private:
@@ -89,6 +91,7 @@ private:
     float alternateOffset = 0.0f;
     int32_t activeInputs = 2;
     bool lastBlockAskedTime = false;
+    int64_t firings = 0;  // for tests: how often a trigger restarted the oscillator
 };
 
 }  // namespace reference
