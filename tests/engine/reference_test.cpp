@@ -2,6 +2,7 @@
 // across the factory programs, sample rates, block sizes, transports and input layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,7 +35,7 @@ const BlockPlan kPlans[] = {
     {"1", {1}},
     {"64", {64}},
     {"512", {512}},
-    {"odd", {37, 1, 0, 255, 1000, 13, 511, 2}},
+    {"odd", {37, 1, 0, 255, 1000, 13, 511, 2, -3}},
     // Longer than a cycle of the fastest rates, so the phase passes 2.0 within a block.
     {"large", {4096, 3001}},
 };
@@ -131,6 +132,7 @@ public:
     }
 
     bool ok() const { return plugin_ != nullptr; }
+    void setInPlace(bool on) { inPlace_ = on; }
 
     // Suspend, a new sample rate and input layout, resume: what a host does when the
     // session's rate or routing changes.
@@ -176,26 +178,35 @@ public:
         if (time)
             plugin_->config().timeInfo = *time;
 
-        inL_.assign(left.begin() + start, left.begin() + start + frames);
+        // A negative count is a host error the effect treats as an empty block.
+        const size_t used = static_cast<size_t>(std::max(frames, 0));
+        inL_.assign(left.begin() + start, left.begin() + start + static_cast<int64_t>(used));
         if (mono_)
-            inR_.assign(static_cast<size_t>(frames), std::numeric_limits<float>::quiet_NaN());
+            inR_.assign(used, std::numeric_limits<float>::quiet_NaN());
         else
-            inR_.assign(right.begin() + start, right.begin() + start + frames);
-        gotL_.assign(static_cast<size_t>(frames) + 1, -7.0f);
-        gotR_.assign(static_cast<size_t>(frames) + 1, -7.0f);
-        wantL_.assign(static_cast<size_t>(frames) + 1, -7.0f);
-        wantR_.assign(static_cast<size_t>(frames) + 1, -7.0f);
+            inR_.assign(right.begin() + start, right.begin() + start + static_cast<int64_t>(used));
+        gotL_.assign(used + 1, -7.0f);
+        gotR_.assign(used + 1, -7.0f);
+        wantL_.assign(used + 1, -7.0f);
+        wantR_.assign(used + 1, -7.0f);
 
         float* ins[2] = {inL_.data(), inR_.data()};
         float* got[2] = {gotL_.data(), gotR_.data()};
         float* want[2] = {wantL_.data(), wantR_.data()};
+        float** pluginIns = ins;
+        if (inPlace_) {
+            // Hosts may hand the same buffers in and out.
+            std::copy(inL_.begin(), inL_.end(), gotL_.begin());
+            std::copy(inR_.begin(), inR_.end(), gotR_.begin());
+            pluginIns = got;
+        }
         const int64_t askedBefore = plugin_->requestCount(audioMasterGetTime);
-        plugin_->processReplacing(ins, got, frames);
+        plugin_->processReplacing(pluginIns, got, frames);
         ref_.processReplacing(ins, want, frames, time);
         const int64_t asked = plugin_->requestCount(audioMasterGetTime) - askedBefore;
 
         Mismatch m;
-        for (int32_t i = 0; i <= frames && !m.found; ++i) {
+        for (int32_t i = 0; i <= static_cast<int32_t>(used) && !m.found; ++i) {
             for (int32_t ch = 0; ch < 2; ++ch) {
                 const float g = got[ch][i], w = want[ch][i];
                 if (bitsOf(g) == bitsOf(w))
@@ -204,7 +215,7 @@ public:
                 s.precision(9);
                 s << "sample " << (start + i) << " (block offset " << i << " of " << frames
                   << ") channel " << ch << ": expected " << w << " got " << g;
-                if (i == frames)
+                if (i == static_cast<int32_t>(used))
                     s << " [written past the block end]";
                 m.found = true;
                 m.text = s.str();
@@ -223,6 +234,7 @@ public:
 private:
     double rate_;
     bool mono_;
+    bool inPlace_ = false;
     std::unique_ptr<vsthost::Plugin> plugin_;
     std::string loadError_;
     ReferencePanner ref_;
@@ -254,11 +266,12 @@ std::string describe(int32_t program, double rate, const BlockPlan& plan, Transp
 
 // Runs `seconds` of audio through a fresh pair; returns the first mismatch.
 Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transport transport,
-                     bool mono, double seconds, int64_t* firings = nullptr)
+                     bool mono, double seconds, int64_t* firings = nullptr, bool inPlace = false)
 {
     Pair pair(rate, mono, program);
     if (!pair.ok())
         return Mismatch{true, "plug-in did not load: " + pair.loadError()};
+    pair.setInPlace(inPlace);
     const int64_t total = static_cast<int64_t>(seconds * rate);
     const Signals& sig = signalsAt(rate, total + kMaxBlock);
     int64_t pos = 0, blockNo = 0;
@@ -269,7 +282,7 @@ Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transp
                                 n, timeFor(transport, pos, blockNo, rate, info));
         if (m.found)
             return m;
-        pos += n;
+        pos += std::max(n, 0);
         ++blockNo;
     }
     if (firings)
@@ -327,6 +340,21 @@ TEST(EngineReference, HugeSongPositionKeepsTheFractionalPhase)
                 ADD_FAILURE() << describe(program, rate, kPlans[3], Transport::kHugePosition,
                                           false)
                               << ": " << m.text;
+        }
+    EXPECT_EQ(failures, 0);
+}
+
+// Input and output buffers shared, as many hosts run effects.
+TEST(EngineReference, InPlaceBuffersMatch)
+{
+    int failures = 0;
+    for (int32_t program = 0; program < reference::kNumPrograms; ++program)
+        for (bool mono : {false, true}) {
+            const Mismatch m = runScenario(program, 44100.0, kPlans[3], Transport::kPlaying, mono,
+                                           0.5, nullptr, true);
+            if (m.found && ++failures <= 8)
+                ADD_FAILURE() << describe(program, 44100.0, kPlans[3], Transport::kPlaying, mono)
+                              << " in place: " << m.text;
         }
     EXPECT_EQ(failures, 0);
 }
@@ -401,7 +429,7 @@ TEST(EngineReference, AutomationAndProgramChangesMatch)
                     m.found = true;
                     m.text = "current program differs";
                 }
-                pos += n;
+                pos += std::max(n, 0);
                 ++blockNo;
             }
             if (m.found && ++failures <= 8)
@@ -452,10 +480,10 @@ TEST(EngineReference, SampleRateAndLayoutChangesMatch)
             const Signals& sig = signalsAt(step.rate, total + kMaxBlock);
             VstTimeInfo info;
             for (int64_t pos = 0; pos < total && !m.found; ++blockNo) {
-                const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % 8];
+                const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % kPlans[3].sizes.size()];
                 m = pair.block(sig.left, sig.right, pos, n,
                                timeFor(Transport::kPlaying, pos, blockNo, step.rate, info));
-                pos += n;
+                pos += std::max(n, 0);
             }
             if (m.found)
                 break;
@@ -516,10 +544,10 @@ TEST(EngineReference, MidiTriggersAndPositionsMatch)
                             default: pair.midi(0xE0 | channel, data1, data2); break;
                         }
                     }
-                    const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % 8];
+                    const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % kPlans[3].sizes.size()];
                     m = pair.block(sig.left, sig.right, pos, n,
                                    timeFor(Transport::kPlaying, pos, blockNo, rate, info));
-                    pos += n;
+                    pos += std::max(n, 0);
                     ++blockNo;
                 }
                 // The script must have reached the engine: firings, or a moved position.
