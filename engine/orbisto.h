@@ -10,6 +10,7 @@
 #include "dsp/krsp_eg_breakpoint.h"
 #include "engine/midi_learn.h"
 #include "engine/one_pole_access.h"
+#include "engine/pan_gain_cache.h"
 #include "engine/program_record.h"
 #include "engine/shared_tables_users.h"
 #include "host/audio_effect_x.h"
@@ -116,9 +117,13 @@ protected:
     std::atomic<int32_t> currentProgram{0};
     // Stores the assignments off the audio thread; null without a file to write.
     std::unique_ptr<AssignmentsWriter> assignmentsWriter;
+    // Gains per oscillator point for the free-running loop (audio thread).
+    PanGainCache panGainCache;
+    // Tests compare the fast loop with the loop that steps the objects themselves.
+    bool forceGuardedLoop = false;
 
 private:
-    enum class TriggerMode { kFree, kAudio, kNote, kDirect };
+    enum class TriggerMode { kFree, kFreeCached, kAudio, kNote, kDirect };
     struct BlockSetup;
 
     // Construction step 9: the editor for this effect.
@@ -135,6 +140,7 @@ private:
     void finishMidiAssignments();
 
     void prepareBlock(BlockSetup& block);
+    // The loop for ordinary audio: the one-pole states in registers.
     template <bool kStereo, TriggerMode kMode>
     void runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames);
     template <bool kStereo, TriggerMode kMode>

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "engine/audio_clock.h"
 #include "engine/orbisto.h"
 #include "engine/orbisto_trigger_steps.h"
@@ -35,6 +37,93 @@ T clampIndex(T value, T count) {
     return std::min(std::max(value, T(0)), count - 1);
 }
 
+constexpr float kOffset = krsp_smoother_lag_processor::kOffset;
+
+// The lane objects must dissolve into registers inside the loop.
+#define ORBISTO_LANE inline __attribute__((always_inline))
+
+// The one-pole recurrences of the smoothers and followers, run on local copies
+// of their state: the same single-precision steps as the objects' process().
+struct SmootherLane {
+    float state, target, coef;
+    ORBISTO_LANE explicit SmootherLane(const EngineSmoother& s)
+        : state(s.rawState()), target(s.rawTarget()), coef(s.getAttackCoef()) {}
+    ORBISTO_LANE float feed(float x) {
+        target = x + kOffset;
+        state = (state - target) * coef + target;
+        return state - kOffset;
+    }
+    ORBISTO_LANE void storeTo(EngineSmoother& s) const { s.storeRaw(state, target); }
+};
+
+// Both gain smoothers as two lanes of one SSE register: [left, right].
+struct GainLanes {
+    __m128 state, target, coef;
+    ORBISTO_LANE GainLanes(const EngineSmoother& l, const EngineSmoother& r)
+        : state(_mm_setr_ps(l.rawState(), r.rawState(), 0.0f, 0.0f)),
+          target(_mm_setr_ps(l.rawTarget(), r.rawTarget(), 0.0f, 0.0f)),
+          coef(_mm_setr_ps(l.getAttackCoef(), r.getAttackCoef(), 0.0f, 0.0f)) {}
+    // Returns the two smoothed gains.
+    ORBISTO_LANE __m128 feed(__m128 x) {
+        target = _mm_add_ps(x, _mm_set1_ps(kOffset));
+        state = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(state, target), coef), target);
+        return _mm_sub_ps(state, _mm_set1_ps(kOffset));
+    }
+    ORBISTO_LANE void storeTo(EngineSmoother& l, EngineSmoother& r) const {
+        alignas(16) float s[4], t[4];
+        _mm_store_ps(s, state);
+        _mm_store_ps(t, target);
+        l.storeRaw(s[0], t[0]);
+        r.storeRaw(s[1], t[1]);
+    }
+};
+
+// The four level followers as four lanes: input left, input right, output
+// left, output right. Each lane takes exactly its follower's step.
+struct FollowerLanes {
+    __m128 state, attack, release;
+    ORBISTO_LANE explicit FollowerLanes(const EngineFollower* const (&f)[4])
+        : state(_mm_setr_ps(f[0]->rawState(), f[1]->rawState(), f[2]->rawState(), f[3]->rawState())),
+          attack(_mm_setr_ps(f[0]->getAttackCoef(), f[1]->getAttackCoef(), f[2]->getAttackCoef(),
+                             f[3]->getAttackCoef())),
+          release(_mm_setr_ps(f[0]->getReleaseCoef(), f[1]->getReleaseCoef(),
+                              f[2]->getReleaseCoef(), f[3]->getReleaseCoef())) {}
+    // One step towards t, given already offset.
+    ORBISTO_LANE void step(__m128 t) {
+        // Both candidate steps, then a select: the comparison stays off the
+        // recurrence's critical path and no branch can be mispredicted.
+        const __m128 d = _mm_sub_ps(state, t);
+        const __m128 rising = _mm_add_ps(_mm_mul_ps(d, attack), t);
+        const __m128 falling = _mm_add_ps(_mm_mul_ps(d, release), t);
+        const __m128 up = _mm_cmpgt_ps(t, state);
+        state = _mm_or_ps(_mm_and_ps(up, rising), _mm_andnot_ps(up, falling));
+    }
+    ORBISTO_LANE void storeTo(EngineFollower* const (&f)[4], __m128 lastTarget) const {
+        alignas(16) float s[4], t[4];
+        _mm_store_ps(s, state);
+        _mm_store_ps(t, lastTarget);
+        for (int k = 0; k < 4; ++k) f[k]->storeRaw(s[k], t[k]);
+    }
+};
+
+// Input the fast loop can take: finite and far from overflow, so no follower
+// ever sees a value its process() would refuse.
+bool isTame(const float* samples, int32_t frames) {
+    // On the bit patterns of the magnitudes, NaN and infinity sort above any
+    // finite value, so one integer comparison checks everything.
+    const __m128i limit = _mm_set1_epi32(0x7149F2CA);  // the bits of 1e30f
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    __m128i wild = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        wild = _mm_or_si128(wild, _mm_cmpgt_epi32(_mm_and_si128(bits, magnitude), limit));
+    }
+    bool tame = _mm_movemask_epi8(wild) == 0;
+    for (; i < frames; ++i) tame = tame && std::fabs(samples[i]) <= 1e30f;
+    return tame;
+}
+
 }  // namespace
 
 // What one block reads once at its start.
@@ -53,6 +142,24 @@ struct Orbisto::BlockSetup {
     float mixDirect = 1.0f;
     float mixCross = 0.0f;
 };
+
+namespace {
+
+// Free running, the positions depend only on the oscillator point.
+template <class Setup>
+PanGainCache::Key cacheKey(const Setup& b) {
+    PanGainCache::Key key;
+    key.shapeLeft = b.tableA;
+    key.shapeRight = b.tableB;
+    key.lawLeft = b.gainTableL;
+    key.lawRight = b.gainTableR;
+    key.depth = b.depth;
+    key.factorL = b.factorL;
+    key.factorR = b.factorR;
+    return key;
+}
+
+}  // namespace
 
 void Orbisto::prepareBlock(BlockSetup& block) {
     block.phase = lfoPhase.load(relaxed);
@@ -101,6 +208,7 @@ void Orbisto::prepareBlock(BlockSetup& block) {
     block.mixCross = inputMixCross.load(relaxed);
 }
 
+// The loop for any input: every step goes through the objects themselves.
 template <bool kStereo, Orbisto::TriggerMode kMode>
 void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
     const float* inL = inputs[0];
@@ -153,6 +261,119 @@ void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs
     panRight = positionR;
 }
 
+// The loop runs in chunks and in two passes per chunk: first the oscillator,
+// the triggers and the pan-law lookups, then the smoothers, the output and
+// the followers. Every object still takes its inputs in sample order; the
+// split only keeps each pass's chain of dependent steps short, so the
+// processor can overlap many samples.
+template <bool kStereo, Orbisto::TriggerMode kMode>
+void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
+    constexpr int32_t kChunk = 128;
+    alignas(16) float lawGains[2 * kChunk];  // per frame: left gain, right gain
+
+    const float* inL = inputs[0];
+    const float* inR = kStereo ? inputs[1] : inputs[0];
+    float* outL = outputs[0];
+    float* outR = outputs[1];
+    const BlockSetup b = block;
+    double phase = b.phase;
+    float positionL = panLeft;
+    float positionR = panRight;
+
+    EngineFollower* const followers[4] = {&inputFollowerL, &inputFollowerR, &outputFollowerL,
+                                          &outputFollowerR};
+    FollowerLanes levels(followers);
+    GainLanes gains(gainSmootherL, gainSmootherR);
+    SmootherLane pan(panSmoother);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 offset = _mm_set1_ps(kOffset);
+    const __m128 direct = _mm_set1_ps(b.mixDirect);
+    const __m128 cross = _mm_set1_ps(b.mixCross);
+    const __m128 lawScale = _mm_set1_ps(1023.0f);
+    const __m128 lawTop = _mm_set1_ps(float(kTableMask));
+    // The output followers run one sample behind, so their step does not wait
+    // for this sample's gains; each follower still takes its inputs in order.
+    // Fed its own state, a follower stays exactly where it is.
+    __m128 levelTarget = levels.state;
+    // Cached gains per oscillator point (free running with settings that stay put).
+    const float* cachedLeft = panGainCache.left();
+    const float* cachedRight = panGainCache.right();
+    int32_t pointA = -1, pointB = -1;
+
+    for (int32_t first = 0; first < frames; first += kChunk) {
+        const int32_t count = std::min(kChunk, frames - first);
+
+        const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
+            const int32_t i = first + k;
+            if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
+            if (kMode == TriggerMode::kDirect) {
+                positionL = positionR = pan.feed(targetPan.load(relaxed));
+            } else if (kMode == TriggerMode::kFreeCached) {
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                pointA = phaseIndex(phase);
+                pointB = phaseIndex(b.offset + phase);
+                phase += b.increment;
+                lawGains[2 * k] = cachedLeft[pointA];
+                lawGains[2 * k + 1] = cachedRight[pointB];
+                return;
+            } else {
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                const float v = b.tableA[phaseIndex(phase)];
+                float env = 1.0f;
+                if (kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote)
+                    env = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                const float a = env * b.depth;
+                const int32_t indexB = phaseIndex(b.offset + phase);
+                phase += b.increment;
+                positionL = a * v * b.factorL;
+                positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
+            }
+            // lawIndex for both sides at once: the same truncation and limits.
+            const __m128 scaled = _mm_mul_ps(_mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR)), lawScale);
+            const __m128i index = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop));
+            lawGains[2 * k] = b.gainTableL[_mm_cvtsi128_si32(index)];
+            lawGains[2 * k + 1] = b.gainTableR[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+        };
+        const auto outputStep = [&](int32_t k) __attribute__((always_inline)) {
+            const int32_t i = first + k;
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+            __m128 mix = x;  // [left, right]
+            if (kStereo) {
+                const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1));
+                mix = _mm_add_ps(_mm_mul_ps(direct, x), _mm_mul_ps(cross, swapped));
+            }
+            const __m128 law = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&lawGains[2 * k])));
+            const __m128 y = _mm_mul_ps(gains.feed(law), mix);
+            _mm_store_ss(outL + i, y);
+            _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, 1));
+            const __m128 inputTarget = _mm_add_ps(_mm_and_ps(x, magnitude), offset);
+            levels.step(_mm_movelh_ps(inputTarget, _mm_movehl_ps(levelTarget, levelTarget)));
+            levelTarget = _mm_movelh_ps(inputTarget, _mm_add_ps(_mm_and_ps(y, magnitude), offset));
+        };
+        // The output steps run kLead samples behind the oscillator steps, so
+        // neither waits for the other's chain.
+        constexpr int32_t kLead = 16;
+        for (int32_t k = 0; k < count + kLead; ++k) {
+            if (k < count) oscillatorStep(k);
+            if (k >= kLead) outputStep(k - kLead);
+        }
+    }
+    // The last output sample; the input lanes are held where they are.
+    levels.step(_mm_movelh_ps(levels.state, _mm_movehl_ps(levelTarget, levelTarget)));
+
+    gains.storeTo(gainSmootherL, gainSmootherR);
+    if (kMode == TriggerMode::kDirect) pan.storeTo(panSmoother);
+    levels.storeTo(followers, levelTarget);
+    if (kMode == TriggerMode::kFreeCached) {
+        const PanGainCache::Key key = cacheKey(b);
+        positionL = PanGainCache::leftPosition(key, pointA);
+        positionR = PanGainCache::rightPosition(key, pointB);
+    }
+    block.phase = phase;
+    panLeft = positionL;
+    panRight = positionR;
+}
+
 void Orbisto::passThrough(float** inputs, float** outputs, int32_t frames, bool stereo) {
     for (int32_t ch = 0; ch < 2; ++ch) {
         const float* in = inputs[stereo ? ch : 0];
@@ -178,19 +399,31 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
     prepareBlock(block);
 
     if (frames > 0) {
-        const auto run = [&](auto stereoTag) {
+        // Ordinary audio takes the fast loop; input with NaN, infinity or
+        // absurd levels takes the loop that lets each follower refuse it.
+        const bool tame = isTame(inputs[0], frames) && (!stereo || isTame(inputs[1], frames)) &&
+                          !forceGuardedLoop;
+        const auto run = [&](auto stereoTag, auto modeTag) {
             constexpr bool kStereo = decltype(stereoTag)::value;
-            if (directMode.load(relaxed))
-                runBlockGuarded<kStereo, TriggerMode::kDirect>(block, inputs, outputs, frames);
-            else if (trigSource.load(relaxed) == 1)
-                runBlockGuarded<kStereo, TriggerMode::kAudio>(block, inputs, outputs, frames);
-            else if (envelopeMode.load(relaxed))
-                runBlockGuarded<kStereo, TriggerMode::kNote>(block, inputs, outputs, frames);
-            else
-                runBlockGuarded<kStereo, TriggerMode::kFree>(block, inputs, outputs, frames);
+            constexpr TriggerMode kMode = decltype(modeTag)::value;
+            if (tame) runBlock<kStereo, kMode>(block, inputs, outputs, frames);
+            else runBlockGuarded<kStereo, kMode>(block, inputs, outputs, frames);
         };
-        if (stereo) run(std::true_type());
-        else run(std::false_type());
+        const auto runMode = [&](auto stereoTag) {
+            using M = TriggerMode;
+            if (directMode.load(relaxed))
+                run(stereoTag, std::integral_constant<M, M::kDirect>());
+            else if (trigSource.load(relaxed) == 1)
+                run(stereoTag, std::integral_constant<M, M::kAudio>());
+            else if (envelopeMode.load(relaxed))
+                run(stereoTag, std::integral_constant<M, M::kNote>());
+            else if (tame && panGainCache.prepare(cacheKey(block)))
+                run(stereoTag, std::integral_constant<M, M::kFreeCached>());
+            else
+                run(stereoTag, std::integral_constant<M, M::kFree>());
+        };
+        if (stereo) runMode(std::true_type());
+        else runMode(std::false_type());
     }
 
     if (block.phase >= 1.0) block.phase -= 1.0;

@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <locale.h>
 
 namespace c_locale_text {

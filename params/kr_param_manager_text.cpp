@@ -65,9 +65,10 @@ void kr_paramManager::formatValue(int32_t index, char* buf, float v, int32_t len
         case kParamInteger: format(text, kTextSize, "%4d", truncToInt(dv)); break;
         case kParamMagnitude:
         case kParamLogarithmic: formatMagnitude(text, dv); break;
-        case kParamNoteValue:
-            copyText(text, note_values::displayNameAt(valueToNormalized(index, v) * kNumNoteValues), kTextSize - 1);
-            break;
+        // A note value or a synced hertz value is the note index itself; name the
+        // index the engine reads rather than one recomputed through the normalized
+        // value, whose float rounding can land just below it.
+        case kParamNoteValue: copyText(text, note_values::displayNameAt(dv), kTextSize - 1); break;
         case kParamMsecOrNote:
             if (synced) copyText(text, note_values::displayNameAt(dv), kTextSize - 1);
             else format(text, kTextSize, "%4.0f", dv);
@@ -75,9 +76,8 @@ void kr_paramManager::formatValue(int32_t index, char* buf, float v, int32_t len
         case kParamHzOrNote:
         case kParamHzOrNoteNorm:
             if (synced) {
-                copyText(text,
-                         note_values::displayNameAt((1.0f - valueToNormalized(index, v)) * kNumNoteValues),
-                         kTextSize - 1);
+                const double note = type == kParamHzOrNote ? dv : (1.0f - valueToNormalized(index, v)) * kNumNoteValues;
+                copyText(text, note_values::displayNameAt(note), kTextSize - 1);
             } else {
                 // A type 11 value is held normalized; show the hertz it stands for.
                 formatMagnitude(text, type == kParamHzOrNoteNorm ? curveLookup(index, v) : dv);
@@ -91,10 +91,10 @@ void kr_paramManager::formatValue(int32_t index, char* buf, float v, int32_t len
             }
             break;
         case kParamMidiNote: {
-            const int n = truncToInt(dv);
-            const int note = ((n % 12) + 12) % 12;
-            const int octave = (n - note) / 12 - 2;
-            format(text, kTextSize, "%s%d", kMidiNoteNames[note], octave);
+            const long long n = truncToInt(dv);
+            const long long note = ((n % 12) + 12) % 12;
+            const long long octave = (n - note) / 12 - 2;
+            format(text, kTextSize, "%s%lld", kMidiNoteNames[note], octave);
             break;
         }
         default: format(text, kTextSize, "%4.0f", dv); break;

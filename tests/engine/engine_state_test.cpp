@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -164,4 +167,97 @@ TEST(SharedTables, BuiltByTheFirstInstanceAndFreedByTheLast) {
     EXPECT_TRUE(tablesBuilt());
     third.reset();
     EXPECT_FALSE(tablesBuilt());
+}
+
+namespace {
+
+// The same effect, made to take the loop that steps every object itself.
+class GuardedOrbisto : public Orbisto {
+public:
+    using Orbisto::Orbisto;
+    void forceGuarded() { forceGuardedLoop = true; }
+};
+
+std::vector<float> programMaterial(size_t count, uint32_t seed, float level) {
+    std::vector<float> samples(count);
+    uint32_t noise = seed;
+    for (size_t k = 0; k < count; ++k) {
+        noise = noise * 1664525u + 1013904223u;
+        const float hiss = float(int32_t(noise >> 8) - (1 << 23)) / float(1 << 23);
+        const float envelope = (k / 3000) % 3 == 0 ? 1.0f : 0.02f;  // loud and quiet passages
+        samples[k] = level * envelope * (0.7f * std::sin(0.013f * float(k)) + 0.3f * hiss);
+    }
+    return samples;
+}
+
+}  // namespace
+
+TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
+    const size_t total = 20000;
+    const std::vector<float> left = programMaterial(total, 1, 0.8f);
+    const std::vector<float> right = programMaterial(total, 2, 0.6f);
+    for (int32_t program = 0; program < 23; ++program) {
+        for (bool mono : {false, true}) {
+            testHost = TestHost();
+            testHost.secondInputConnected = !mono;
+            testHost.timeInfo.tempo = 133.0;
+            GuardedOrbisto fast(testHostCallback), guarded(testHostCallback);
+            guarded.forceGuarded();
+            std::vector<float> outs[2][2];
+            for (int which = 0; which < 2; ++which) {
+                Orbisto& effect = which == 0 ? static_cast<Orbisto&>(fast) : guarded;
+                effect.setSampleRate(48000.0f);
+                effect.resume();
+                effect.setProgram(program);
+                for (int side = 0; side < 2; ++side) outs[which][side].resize(total);
+                size_t done = 0;
+                int32_t blockSize = 1;
+                testHost.timeInfo.ppqPos = -0.3;
+                int blocks = 0;
+                while (done < total) {
+                    // Settings move now and then, so cached gains must follow them.
+                    const struct { int block; int32_t index; float value; } changes[] = {
+                        {12, kDepth, 0.3f}, {15, kBias, 0.2f}, {18, kShape, 0.6f},
+                        {21, kPanLaw, 1.0f}, {24, kBias, 0.9f}, {27, kPhaseOffset, 0.1f}};
+                    for (const auto& change : changes)
+                        if (blocks == change.block) effect.setParameter(change.index, change.value);
+                    ++blocks;
+                    const int32_t n = int32_t(std::min<size_t>(size_t(blockSize), total - done));
+                    float* ins[2] = {const_cast<float*>(&left[done]), const_cast<float*>(&right[done])};
+                    float* o[2] = {&outs[which][0][done], &outs[which][1][done]};
+                    effect.processReplacing(ins, o, n);
+                    testHost.timeInfo.ppqPos += 133.0 / 60.0 * n / 48000.0;
+                    done += size_t(n);
+                    blockSize = blockSize * 3 % 700 + 1;  // 1, 4, 13, 40, 121, 364, ...
+                    if (blocks > 8) blockSize = std::min(blockSize, 200);
+                }
+            }
+            ASSERT_EQ(outs[0][0], outs[1][0]) << "program " << program << " mono " << mono;
+            ASSERT_EQ(outs[0][1], outs[1][1]) << "program " << program << " mono " << mono;
+            float a[9], b[9];
+            fast.getDisplayState(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8]);
+            guarded.getDisplayState(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8]);
+            for (int k = 0; k < 9; ++k) ASSERT_EQ(a[k], b[k]) << "program " << program << " value " << k;
+        }
+    }
+}
+
+TEST(FastLoop, NonFiniteInputIsHeldOutOfTheFollowers) {
+    testHost = TestHost();
+    Orbisto effect(testHostCallback);
+    effect.setSampleRate(44100.0f);
+    effect.resume();
+    std::vector<float> l(256, 0.5f), r(256, 0.5f), ol(256), orr(256);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    effect.processReplacing(ins, outs, 256);
+    l[10] = std::numeric_limits<float>::quiet_NaN();
+    r[20] = std::numeric_limits<float>::infinity();
+    effect.processReplacing(ins, outs, 256);
+    l[10] = r[20] = 0.5f;
+    effect.processReplacing(ins, outs, 256);
+    float d[9];
+    effect.getDisplayState(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &d[8]);
+    for (float v : d) EXPECT_TRUE(std::isfinite(v));
+    for (float y : ol) EXPECT_TRUE(std::isfinite(y));
 }
