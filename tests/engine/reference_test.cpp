@@ -209,8 +209,8 @@ public:
         for (int32_t i = 0; i <= static_cast<int32_t>(used) && !m.found; ++i) {
             for (int32_t ch = 0; ch < 2; ++ch) {
                 const float g = got[ch][i], w = want[ch][i];
-                if (bitsOf(g) == bitsOf(w))
-                    continue;
+                if (bitsOf(g) == bitsOf(w) || (std::isnan(g) && std::isnan(w)))
+                    continue;  // NaN payloads carry no meaning
                 std::ostringstream s;
                 s.precision(9);
                 s << "sample " << (start + i) << " (block offset " << i << " of " << frames
@@ -265,15 +265,39 @@ std::string describe(int32_t program, double rate, const BlockPlan& plan, Transp
 }
 
 // Runs `seconds` of audio through a fresh pair; returns the first mismatch.
+// The test signals with now and then a value no converter should send: NaN, infinities,
+// overflowing levels, denormals and negative zero.
+const Signals& wildSignalsAt(double rate, int64_t frames)
+{
+    static std::map<std::pair<double, int64_t>, Signals> cache;
+    Signals& s = cache[{rate, frames}];
+    if (s.left.empty()) {
+        s = signalsAt(rate, frames);
+        const float wild[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              1e35f, -3e38f, 1e-40f, -0.0f};
+        uint32_t r = 99u;
+        for (std::vector<float>* channel : {&s.left, &s.right})
+            for (int64_t n = 0; n < frames; n += 1 + static_cast<int64_t>((r >> 8) % 4000u)) {
+                r = r * 1664525u + 1013904223u;
+                (*channel)[static_cast<size_t>(n)] = wild[(r >> 12) % 7u];
+            }
+    }
+    return s;
+}
+
 Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transport transport,
-                     bool mono, double seconds, int64_t* firings = nullptr, bool inPlace = false)
+                     bool mono, double seconds, int64_t* firings = nullptr, bool inPlace = false,
+                     bool wild = false)
 {
     Pair pair(rate, mono, program);
     if (!pair.ok())
         return Mismatch{true, "plug-in did not load: " + pair.loadError()};
     pair.setInPlace(inPlace);
     const int64_t total = static_cast<int64_t>(seconds * rate);
-    const Signals& sig = signalsAt(rate, total + kMaxBlock);
+    const Signals& sig = wild ? wildSignalsAt(rate, total + kMaxBlock)
+                              : signalsAt(rate, total + kMaxBlock);
     int64_t pos = 0, blockNo = 0;
     VstTimeInfo info;
     while (pos < total) {
@@ -355,6 +379,21 @@ TEST(EngineReference, InPlaceBuffersMatch)
             if (m.found && ++failures <= 8)
                 ADD_FAILURE() << describe(program, 44100.0, kPlans[3], Transport::kPlaying, mono)
                               << " in place: " << m.text;
+        }
+    EXPECT_EQ(failures, 0);
+}
+
+// Input a broken converter or a faulty effect before this one could send.
+TEST(EngineReference, WildInputMatches)
+{
+    int failures = 0;
+    for (int32_t program = 0; program < reference::kNumPrograms; ++program)
+        for (bool mono : {false, true}) {
+            const Mismatch m = runScenario(program, 44100.0, kPlans[3], Transport::kPlaying, mono,
+                                           0.6, nullptr, false, true);
+            if (m.found && ++failures <= 8)
+                ADD_FAILURE() << describe(program, 44100.0, kPlans[3], Transport::kPlaying, mono)
+                              << " with wild input: " << m.text;
         }
     EXPECT_EQ(failures, 0);
 }
