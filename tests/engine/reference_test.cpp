@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +24,20 @@ namespace {
 
 using reference::ReferencePanner;
 using PM = OrbistoParameterManager;
+
+// The editor's drawing libraries allocate process-wide state they never free. Hosts keep
+// them loaded; so does this test, or every unload of the plug-in between cases would lose
+// that state and hide real leaks among it.
+class DrawingLibrariesStayLoaded : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        for (const char* name : {"libpixman-1.so.0", "libcairo.so.2"})
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+    }
+};
+::testing::Environment* const drawingLibraries =
+    ::testing::AddGlobalTestEnvironment(new DrawingLibrariesStayLoaded);
 
 constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
 
