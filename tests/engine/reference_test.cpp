@@ -176,11 +176,12 @@ public:
         plugin_->setParameter(index, value);
         ref_.setParameter(index, value);
     }
-    void midi(uint8_t status, uint8_t data1, uint8_t data2)
+    // One event list before the next block.
+    void midi(const std::vector<vsthost::MidiMessage>& messages)
     {
-        const vsthost::MidiMessage m{0, status, data1, data2};
-        plugin_->processEvents(&m, 1);
-        ref_.midiEvent(status, data1, data2);
+        plugin_->processEvents(messages);
+        for (const vsthost::MidiMessage& m : messages)
+            ref_.midiEvent(m.status, m.data1, m.data2);
     }
 
     // Runs one block of `frames` samples from the signals at `start`; reports the first
@@ -454,7 +455,8 @@ TEST(EngineReference, AutomationAndProgramChangesMatch)
                 const int32_t changes = rng.below(4);
                 for (int32_t c = 0; c < changes; ++c) {
                     if (rng.below(12) == 0) {
-                        const int32_t p = rng.below(reference::kNumPrograms);
+                        // Now and then a number outside the bank, which must change nothing.
+                        const int32_t p = rng.below(reference::kNumPrograms + 2) - 1;
                         pair.setProgram(p);
                         script << " program " << p;
                     } else {
@@ -585,19 +587,29 @@ TEST(EngineReference, MidiTriggersAndPositionsMatch)
                 Mismatch m;
                 int64_t pos = 0, blockNo = 0;
                 while (pos < total && !m.found) {
-                    if (rng.below(2) == 0) {
+                    // Up to three messages in one list: several note-ons before a
+                    // block make a single pending trigger.
+                    std::vector<vsthost::MidiMessage> list;
+                    const int32_t count = rng.below(2) == 0 ? 1 + rng.below(3) : 0;
+                    for (int32_t e = 0; e < count; ++e) {
                         const uint8_t channel = static_cast<uint8_t>(rng.below(16));
                         const uint8_t data1 = static_cast<uint8_t>(rng.below(128));
                         const uint8_t data2 = static_cast<uint8_t>(rng.below(128));
+                        const int32_t delta = rng.below(64);
                         switch (rng.below(6)) {
-                            case 0: pair.midi(0x90 | channel, data1, data2); break;
-                            case 1: pair.midi(0x90 | channel, data1, 0); break;
-                            case 2: pair.midi(0x80 | channel, data1, data2); break;
-                            case 3: pair.midi(0xB0 | channel, 10, data2); break;
-                            case 4: pair.midi(0xB0 | channel, rng.below(2) ? 123 : 126, 0); break;
-                            default: pair.midi(0xE0 | channel, data1, data2); break;
+                            case 0: list.push_back({delta, uint8_t(0x90 | channel), data1, data2}); break;
+                            case 1: list.push_back({delta, uint8_t(0x90 | channel), data1, 0}); break;
+                            case 2: list.push_back({delta, uint8_t(0x80 | channel), data1, data2}); break;
+                            case 3: list.push_back({delta, uint8_t(0xB0 | channel), 10, data2}); break;
+                            case 4:
+                                list.push_back({delta, uint8_t(0xB0 | channel),
+                                                uint8_t(rng.below(2) ? 123 : 126), 0});
+                                break;
+                            default: list.push_back({delta, uint8_t(0xE0 | channel), data1, data2}); break;
                         }
                     }
+                    if (!list.empty())
+                        pair.midi(list);
                     const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % kPlans[3].sizes.size()];
                     m = pair.block(sig.left, sig.right, pos, n,
                                    timeFor(Transport::kPlaying, pos, blockNo, rate, info));
