@@ -64,7 +64,7 @@ __attribute__((noinline)) void gainFloor(const float* inL, const float* inR, flo
 struct SmoothedTableFloor {
     std::vector<float> tableL = std::vector<float>(1024), tableR = std::vector<float>(1024);
     float stateL = 5.0f, stateR = 5.0f;
-    float coef = 0.9958e0f;
+    float coef = 0.9958f;  // about 5 ms at 48 kHz
     uint32_t phase = 0;
     SmoothedTableFloor() {
         for (int i = 0; i < 1024; ++i) {
@@ -95,25 +95,35 @@ __attribute__((noinline)) void smoothedTableFloor(SmoothedTableFloor& f, const f
     f.phase = phase;
 }
 
-// Nanoseconds per frame of a block function, best of several timed runs.
+// The tenth percentile of the stretch timings: what the code costs when the
+// machine leaves it alone (other work on a shared machine only ever adds
+// time), yet not fooled by a single stretch the clock under-counted.
+double typical(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const size_t k = values.size() / 10;
+    std::nth_element(values.begin(), values.begin() + k, values.end());
+    return values[k];
+}
+
+// Nanoseconds per frame of a block function, over many stretches of 64 blocks.
 template <class Fn>
-double bestNsPerFrame(Fn&& block) {
-    double best = 1e30;
-    for (int run = 0; run < 200; ++run) {
+double nsPerFrame(Fn&& block) {
+    std::vector<double> stretches;
+    for (int run = 0; run < 301; ++run) {
         const int blocks = 64;
         const auto start = Clock::now();
         for (int b = 0; b < blocks; ++b) block();
         const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        best = std::min(best, ns / (double(blocks) * kBlock));
+        stretches.push_back(ns / (double(blocks) * kBlock));
     }
-    return best;
+    return typical(stretches);
 }
 
 double floor2NsPerFrame() {
     static const double value = [] {
         Buffers b;
         SmoothedTableFloor f;
-        return bestNsPerFrame([&] {
+        return nsPerFrame([&] {
             smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock);
             benchmark::ClobberMemory();
         });
@@ -127,13 +137,12 @@ void report(benchmark::State& state, double nsPerFrame) {
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
-// Runs the loop of a case and reports its own time per frame: the best of
-// stretches of 64 blocks, so a neighbour's burst on a shared machine does not
-// count against the engine.
+// Runs the loop of a case and reports its own time per frame over stretches
+// of 64 blocks.
 template <class Fn>
 void timeBlocks(benchmark::State& state, Fn&& block) {
     constexpr int kStretch = 64;
-    double best = 1e30;
+    std::vector<double> stretches;
     int inStretch = 0;
     auto start = Clock::now();
     for (auto _ : state) {
@@ -142,23 +151,27 @@ void timeBlocks(benchmark::State& state, Fn&& block) {
         if (++inStretch == kStretch) {
             const auto now = Clock::now();
             const double ns = std::chrono::duration<double, std::nano>(now - start).count();
-            best = std::min(best, ns / (double(kStretch) * kBlock));
+            stretches.push_back(ns / (double(kStretch) * kBlock));
             inStretch = 0;
             start = Clock::now();
         }
     }
-    report(state, best);
+    report(state, typical(stretches));
 }
 
 void BM_Floor1_TwoGains(benchmark::State& state) {
     Buffers b;
-    timeBlocks(state, [&] { gainFloor(b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock, 0.7f, 0.3f); });
+    timeBlocks(state, [&] {
+        gainFloor(b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock, 0.7f, 0.3f);
+    });
 }
 
 void BM_Floor2_TwoTablesTwoSmoothers(benchmark::State& state) {
     Buffers b;
     SmoothedTableFloor f;
-    timeBlocks(state, [&] { smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock); });
+    timeBlocks(state, [&] {
+        smoothedTableFloor(f, b.ins[0], b.ins[1], b.outs[0], b.outs[1], kBlock);
+    });
 }
 
 // Orbisto through the host library, on one factory program.

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
+#include <type_traits>
 
 #include "dsp/krsp_smoother.h"
 #include "dsp/krsp_smoother_lag_processor.h"
 
 template <class OnePole>
-class OnePoleWithState : public OnePole {
+class OnePoleWithState final : public OnePole {
 public:
     // State and target as stored: offset by krsp_smoother_lag_processor::kOffset.
     float rawState() const { return this->state.load(std::memory_order_relaxed); }
@@ -17,6 +19,22 @@ public:
     void storeRaw(float state, float target) {
         this->target.store(target, std::memory_order_relaxed);
         this->state.store(state, std::memory_order_relaxed);
+    }
+
+    // The step of the base class, step for step, visible to the compiler so a
+    // per-sample call from the audio loop inlines (a test holds the two equal).
+    float process(float x) override {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        if (!std::isfinite(x)) return this->getValue();
+        const float t = x + krsp_smoother_lag_processor::kOffset;
+        this->target.store(t, relaxed);
+        const float s = this->state.load(relaxed);
+        float c = this->attackCoef.load(relaxed);
+        if (!std::is_base_of<krsp_smoother, OnePole>::value && !(t > s))
+            c = this->releaseCoef.load(relaxed);
+        const float next = (s - t) * c + t;
+        this->state.store(next, relaxed);
+        return next - krsp_smoother_lag_processor::kOffset;
     }
 };
 

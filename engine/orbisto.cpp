@@ -59,7 +59,8 @@ Orbisto::Orbisto(audioMasterCallback audioMaster)
         const FactoryProgram& factory = kFactoryPrograms[p];
         std::memset(programs[p].name, 0, sizeof programs[p].name);
         std::strncpy(programs[p].name, factory.name, ProgramRecord::kNameSize - 1);
-        for (int32_t i = 0; i < kNumParams; ++i) programs[p].values[i].store(factory.values[i], relaxed);
+        for (int32_t i = 0; i < kNumParams; ++i)
+            programs[p].values[i].store(factory.values[i], relaxed);
     }
     setProgram(0);
 }

@@ -64,7 +64,9 @@ public:
     void startMidiLearn(int32_t index);
     // One MIDI control change (7-bit controller and value); deltaFrames is not used.
     void handleControlChange(int32_t controller, int32_t value, int32_t deltaFrames);
+    // The learn state for an editor that shows it at idle (0 idle, 1 listening).
     int32_t getLearnState() const { return midiLearn.learnState(); }
+    int32_t getLearnParameter() const { return midiLearn.learnParameter(); }
     int32_t getTrigCounter() const { return trigCounter.load(std::memory_order_relaxed); }
     int32_t getTrigCount() const { return trigCount.load(std::memory_order_relaxed); }
     void resetTrigCounter() { trigCounter.store(0, std::memory_order_relaxed); }

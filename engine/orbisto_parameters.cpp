@@ -29,5 +29,6 @@ void Orbisto::getParameterDisplay(int32_t index, char* text) {
 void Orbisto::getParameterName(int32_t index, char* text) {
     if (!text) return;
     *text = 0;
-    if (isParameter(index) && paramManager) paramManager->getNameText(index, text, kParamTextLength);
+    if (isParameter(index) && paramManager)
+        paramManager->getNameText(index, text, kParamTextLength);
 }

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 #include "engine/audio_clock.h"
+#include "engine/one_pole_lanes.h"
 #include "engine/orbisto.h"
 #include "engine/orbisto_trigger_steps.h"
 #include "engine/truncation.h"
 #include "params/orbisto_parameter_manager.h"
+
+using namespace one_pole_lanes;
 
 namespace {
 
@@ -35,93 +36,6 @@ inline int32_t lawIndex(float position) {
 template <class T>
 T clampIndex(T value, T count) {
     return std::min(std::max(value, T(0)), count - 1);
-}
-
-constexpr float kOffset = krsp_smoother_lag_processor::kOffset;
-
-// The lane objects must dissolve into registers inside the loop.
-#define ORBISTO_LANE inline __attribute__((always_inline))
-
-// The one-pole recurrences of the smoothers and followers, run on local copies
-// of their state: the same single-precision steps as the objects' process().
-struct SmootherLane {
-    float state, target, coef;
-    ORBISTO_LANE explicit SmootherLane(const EngineSmoother& s)
-        : state(s.rawState()), target(s.rawTarget()), coef(s.getAttackCoef()) {}
-    ORBISTO_LANE float feed(float x) {
-        target = x + kOffset;
-        state = (state - target) * coef + target;
-        return state - kOffset;
-    }
-    ORBISTO_LANE void storeTo(EngineSmoother& s) const { s.storeRaw(state, target); }
-};
-
-// Both gain smoothers as two lanes of one SSE register: [left, right].
-struct GainLanes {
-    __m128 state, target, coef;
-    ORBISTO_LANE GainLanes(const EngineSmoother& l, const EngineSmoother& r)
-        : state(_mm_setr_ps(l.rawState(), r.rawState(), 0.0f, 0.0f)),
-          target(_mm_setr_ps(l.rawTarget(), r.rawTarget(), 0.0f, 0.0f)),
-          coef(_mm_setr_ps(l.getAttackCoef(), r.getAttackCoef(), 0.0f, 0.0f)) {}
-    // Returns the two smoothed gains.
-    ORBISTO_LANE __m128 feed(__m128 x) {
-        target = _mm_add_ps(x, _mm_set1_ps(kOffset));
-        state = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(state, target), coef), target);
-        return _mm_sub_ps(state, _mm_set1_ps(kOffset));
-    }
-    ORBISTO_LANE void storeTo(EngineSmoother& l, EngineSmoother& r) const {
-        alignas(16) float s[4], t[4];
-        _mm_store_ps(s, state);
-        _mm_store_ps(t, target);
-        l.storeRaw(s[0], t[0]);
-        r.storeRaw(s[1], t[1]);
-    }
-};
-
-// The four level followers as four lanes: input left, input right, output
-// left, output right. Each lane takes exactly its follower's step.
-struct FollowerLanes {
-    __m128 state, attack, release;
-    ORBISTO_LANE explicit FollowerLanes(const EngineFollower* const (&f)[4])
-        : state(_mm_setr_ps(f[0]->rawState(), f[1]->rawState(), f[2]->rawState(), f[3]->rawState())),
-          attack(_mm_setr_ps(f[0]->getAttackCoef(), f[1]->getAttackCoef(), f[2]->getAttackCoef(),
-                             f[3]->getAttackCoef())),
-          release(_mm_setr_ps(f[0]->getReleaseCoef(), f[1]->getReleaseCoef(),
-                              f[2]->getReleaseCoef(), f[3]->getReleaseCoef())) {}
-    // One step towards t, given already offset.
-    ORBISTO_LANE void step(__m128 t) {
-        // Both candidate steps, then a select: the comparison stays off the
-        // recurrence's critical path and no branch can be mispredicted.
-        const __m128 d = _mm_sub_ps(state, t);
-        const __m128 rising = _mm_add_ps(_mm_mul_ps(d, attack), t);
-        const __m128 falling = _mm_add_ps(_mm_mul_ps(d, release), t);
-        const __m128 up = _mm_cmpgt_ps(t, state);
-        state = _mm_or_ps(_mm_and_ps(up, rising), _mm_andnot_ps(up, falling));
-    }
-    ORBISTO_LANE void storeTo(EngineFollower* const (&f)[4], __m128 lastTarget) const {
-        alignas(16) float s[4], t[4];
-        _mm_store_ps(s, state);
-        _mm_store_ps(t, lastTarget);
-        for (int k = 0; k < 4; ++k) f[k]->storeRaw(s[k], t[k]);
-    }
-};
-
-// Input the fast loop can take: finite and far from overflow, so no follower
-// ever sees a value its process() would refuse.
-bool isTame(const float* samples, int32_t frames) {
-    // On the bit patterns of the magnitudes, NaN and infinity sort above any
-    // finite value, so one integer comparison checks everything.
-    const __m128i limit = _mm_set1_epi32(0x7149F2CA);  // the bits of 1e30f
-    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
-    __m128i wild = _mm_setzero_si128();
-    int32_t i = 0;
-    for (; i + 4 <= frames; i += 4) {
-        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
-        wild = _mm_or_si128(wild, _mm_cmpgt_epi32(_mm_and_si128(bits, magnitude), limit));
-    }
-    bool tame = _mm_movemask_epi8(wild) == 0;
-    for (; i < frames; ++i) tame = tame && std::fabs(samples[i]) <= 1e30f;
-    return tame;
 }
 
 }  // namespace
@@ -269,7 +183,13 @@ void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs
 template <bool kStereo, Orbisto::TriggerMode kMode>
 void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
     constexpr int32_t kChunk = 128;
+    constexpr bool kEnvelope = kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote;
     alignas(16) float lawGains[2 * kChunk];  // per frame: left gain, right gain
+    float envelope[kEnvelope ? kChunk : 1];  // per frame: envelope output
+    int32_t pointsA[kEnvelope ? kChunk : 1];  // per frame: the two oscillator points
+    int32_t pointsB[kEnvelope ? kChunk : 1];
+    bool idleSettled = false;  // the envelope was idle before its last answer
+    float lastAnswer = 0.0f;    // its last answer
 
     const float* inL = inputs[0];
     const float* inR = kStereo ? inputs[1] : inputs[0];
@@ -299,13 +219,38 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     const float* cachedLeft = panGainCache.left();
     const float* cachedRight = panGainCache.right();
     int32_t pointA = -1, pointB = -1;
+    // The audio trigger's followers and gate, in registers for the block.
+    AudioTriggerLanes trigger(triggerFollowerL, triggerFollowerR, trigThreshold.load(relaxed), gateOpen);
 
     for (int32_t first = 0; first < frames; first += kChunk) {
         const int32_t count = std::min(kChunk, frames - first);
 
+        // With the envelope, the steps that call out (trigger detection and
+        // counting, the envelope itself) run first for the whole chunk; the
+        // arithmetic that follows them then runs without calls in between.
+        if (kEnvelope) {
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t i = first + k;
+                if (kMode == TriggerMode::kAudio && trigger.opens(std::fabs(inL[i]), std::fabs(inR[i])) &&
+                    trigEnvelope.isIdle())
+                    trigPending.store(true, relaxed);
+                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
+                pointsA[k] = phaseIndex(phase);
+                // Once an idle envelope has answered, it answers the same held
+                // level and changes nothing until the next start(), which
+                // leaves it running: the call can be skipped until then.
+                const bool idle = trigEnvelope.getSegment() < 0;
+                if (!(idle && idleSettled)) {
+                    lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+                    idleSettled = idle;
+                }
+                envelope[k] = lastAnswer;
+                pointsB[k] = phaseIndex(b.offset + phase);
+                phase += b.increment;
+            }
+        }
+
         const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
-            const int32_t i = first + k;
-            if (kMode == TriggerMode::kAudio) detectAudioTrigger(std::fabs(inL[i]), std::fabs(inR[i]));
             if (kMode == TriggerMode::kDirect) {
                 positionL = positionR = pan.feed(targetPan.load(relaxed));
             } else if (kMode == TriggerMode::kFreeCached) {
@@ -316,21 +261,24 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 lawGains[2 * k] = cachedLeft[pointA];
                 lawGains[2 * k + 1] = cachedRight[pointB];
                 return;
+            } else if (kEnvelope) {
+                const float a = envelope[k] * b.depth;
+                positionL = a * b.tableA[pointsA[k]] * b.factorL;
+                positionR = 1.0f - a * b.tableB[pointsB[k]] * b.factorR;
             } else {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 const float v = b.tableA[phaseIndex(phase)];
-                float env = 1.0f;
-                if (kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote)
-                    env = trigEnvelope.krsp_eg_breakpoint::processLinear();
-                const float a = env * b.depth;
+                const float a = b.depth;  // the envelope is 1 here
                 const int32_t indexB = phaseIndex(b.offset + phase);
                 phase += b.increment;
                 positionL = a * v * b.factorL;
                 positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
             }
             // lawIndex for both sides at once: the same truncation and limits.
-            const __m128 scaled = _mm_mul_ps(_mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR)), lawScale);
-            const __m128i index = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop));
+            const __m128 positions = _mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR));
+            const __m128 scaled = _mm_mul_ps(positions, lawScale);
+            const __m128 limited = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop);
+            const __m128i index = _mm_cvttps_epi32(limited);
             lawGains[2 * k] = b.gainTableL[_mm_cvtsi128_si32(index)];
             lawGains[2 * k + 1] = b.gainTableR[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
         };
@@ -342,7 +290,8 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1));
                 mix = _mm_add_ps(_mm_mul_ps(direct, x), _mm_mul_ps(cross, swapped));
             }
-            const __m128 law = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&lawGains[2 * k])));
+            const __m128 law =
+                _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&lawGains[2 * k])));
             const __m128 y = _mm_mul_ps(gains.feed(law), mix);
             _mm_store_ss(outL + i, y);
             _mm_store_ss(outR + i, _mm_shuffle_ps(y, y, 1));
@@ -362,6 +311,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     levels.step(_mm_movelh_ps(levels.state, _mm_movehl_ps(levelTarget, levelTarget)));
 
     gains.storeTo(gainSmootherL, gainSmootherR);
+    if (kMode == TriggerMode::kAudio) trigger.storeTo(triggerFollowerL, triggerFollowerR, gateOpen);
     if (kMode == TriggerMode::kDirect) pan.storeTo(panSmoother);
     levels.storeTo(followers, levelTarget);
     if (kMode == TriggerMode::kFreeCached) {

@@ -25,8 +25,8 @@ void Orbisto::getProgramName(char* name) {
     if (!name) return;
     const int32_t program = currentProgram.load(std::memory_order_relaxed);
     const char* stored = programs[program].name;
-    if (std::strcmp(stored, "init") == 0)
-        std::snprintf(name, kVstMaxProgNameLen, "%s %d", stored, program + 1);
+    if (std::strcmp(stored, "init") == 0)  // an unnamed program shows its number
+        std::snprintf(name, kVstMaxProgNameLen, "init %d", program + 1);
     else
         std::snprintf(name, kVstMaxProgNameLen, "%s", stored);
 }

@@ -44,3 +44,52 @@ inline void Orbisto::countPendingTrigger(double& phase, bool synced) {
     trigCounter.store(counter, std::memory_order_relaxed);
     editorUpdateCountDisplay(counter, total);
 }
+
+// The audio trigger for the fast loop: both trigger followers and the gate on
+// local copies held in registers for a block, taking exactly the steps of
+// detectAudioTrigger; storeTo puts them back at the block's end.
+class AudioTriggerLanes {
+public:
+    inline __attribute__((always_inline))
+    AudioTriggerLanes(const EngineFollower& l, const EngineFollower& r, float threshold, bool gate)
+        : left_(l), right_(r), threshold_(threshold), gate_(gate) {}
+
+    // True in the sample where the gate opens: a trigger if the envelope is idle.
+    inline __attribute__((always_inline)) bool opens(float magnitudeL, float magnitudeR) {
+        bool crossing = left_.feed(magnitudeL) > threshold_;
+        if (!crossing) crossing = right_.feed(magnitudeR) > threshold_;
+        if (!crossing) {
+            gate_ = false;
+            return false;
+        }
+        if (gate_) return false;
+        gate_ = true;
+        return true;
+    }
+
+    void storeTo(EngineFollower& l, EngineFollower& r, bool& gate) const {
+        left_.storeTo(l);
+        right_.storeTo(r);
+        gate = gate_;
+    }
+
+private:
+    // One follower's process(), on a local state.
+    struct Lane {
+        float state, target, attack, release;
+        explicit Lane(const EngineFollower& f)
+            : state(f.rawState()), target(f.rawTarget()), attack(f.getAttackCoef()),
+              release(f.getReleaseCoef()) {}
+        inline __attribute__((always_inline)) float feed(float x) {
+            constexpr float kOffset = krsp_smoother_lag_processor::kOffset;
+            if (!std::isfinite(x)) return state - kOffset;
+            target = x + kOffset;
+            state = (state - target) * (target > state ? attack : release) + target;
+            return state - kOffset;
+        }
+        void storeTo(EngineFollower& f) const { f.storeRaw(state, target); }
+    };
+    Lane left_, right_;
+    const float threshold_;
+    bool gate_;
+};

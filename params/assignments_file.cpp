@@ -47,7 +47,15 @@ std::string homeFolder() {
 // The per-user folder, with a trailing slash; empty when none can be named.
 std::string userFolder() {
     std::string own = envValue("ORBISTO_DATA_DIR");
-    if (!own.empty()) return withSlash(own);
+    if (!own.empty()) {
+        // A relative folder is taken from where the host started, once, here.
+        if (own[0] != '/') {
+            char cwd[PATH_MAX];
+            if (!getcwd(cwd, sizeof cwd)) return std::string();
+            own = withSlash(cwd) + own;
+        }
+        return withSlash(own);
+    }
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     std::string xdg = envValue("XDG_DATA_HOME");
     if (!xdg.empty() && xdg[0] == '/') return withSlash(xdg) + kVendorFolder;

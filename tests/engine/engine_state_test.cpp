@@ -223,7 +223,8 @@ TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
                         if (blocks == change.block) effect.setParameter(change.index, change.value);
                     ++blocks;
                     const int32_t n = int32_t(std::min<size_t>(size_t(blockSize), total - done));
-                    float* ins[2] = {const_cast<float*>(&left[done]), const_cast<float*>(&right[done])};
+                    float* ins[2] = {const_cast<float*>(&left[done]),
+                                     const_cast<float*>(&right[done])};
                     float* o[2] = {&outs[which][0][done], &outs[which][1][done]};
                     effect.processReplacing(ins, o, n);
                     testHost.timeInfo.ppqPos += 133.0 / 60.0 * n / 48000.0;
@@ -237,7 +238,8 @@ TEST(FastLoop, MatchesTheObjectLoopSampleForSampleOnEveryProgram) {
             float a[9], b[9];
             fast.getDisplayState(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8]);
             guarded.getDisplayState(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8]);
-            for (int k = 0; k < 9; ++k) ASSERT_EQ(a[k], b[k]) << "program " << program << " value " << k;
+            for (int k = 0; k < 9; ++k)
+                ASSERT_EQ(a[k], b[k]) << "program " << program << " value " << k;
         }
     }
 }
@@ -260,4 +262,92 @@ TEST(FastLoop, NonFiniteInputIsHeldOutOfTheFollowers) {
     effect.getDisplayState(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &d[8]);
     for (float v : d) EXPECT_TRUE(std::isfinite(v));
     for (float y : ol) EXPECT_TRUE(std::isfinite(y));
+}
+
+TEST_F(EngineState, TheSampleRateConstantsAreSharedByEveryInstance) {
+    // The oscillator of every live instance advances by the process-wide
+    // sample period, so the last rate announced to any instance counts.
+    effect->setParameter(kSync, 0.0f);
+    effect->setParameter(kRate, 1.0f);  // 20 Hz
+    Orbisto other(testHostCallback);
+    other.setSampleRate(1000.0f);
+    process(10);  // 0.02 cycle a sample at 1000 Hz
+    EXPECT_NEAR(display().phase, 0.2f, 1e-4f);
+    other.setSampleRate(0.0f);  // ignored: the clock keeps 1000 Hz
+    process(10);
+    EXPECT_NEAR(display().phase, 0.4f, 1e-4f);
+}
+
+namespace {
+
+// Reads the engine members setParameter writes.
+class InspectedOrbisto : public Orbisto {
+public:
+    using Orbisto::Orbisto;
+    float holdMs() const { return trigEnvelope.getBreakpointTime(2); }
+    float attackMs() const { return trigEnvelope.getBreakpointTime(1); }
+    float decayMs() const { return trigEnvelope.getBreakpointTime(3); }
+    float panGlide() const { return panSmoother.getAttackTime(); }
+    int32_t source() const { return trigSource.load(); }
+    bool envelope() const { return envelopeMode.load(); }
+    bool directPan() const { return directMode.load(); }
+    int32_t count() const { return trigCount.load(); }
+    bool invert() const { return alternate.load(); }
+    float mixDirect() const { return inputMixDirect.load(); }
+    float mixCross() const { return inputMixCross.load(); }
+};
+
+}  // namespace
+
+TEST(SetParameter, ReachesTheEngineMembers) {
+    testHost = TestHost();
+    InspectedOrbisto effect(testHostCallback);
+    effect.setParameter(10, 1.0f);  // Trig Time at the top: hold for a week
+    EXPECT_EQ(effect.holdMs(), 604800000.0f);
+    effect.setParameter(10, 0.0f);
+    EXPECT_EQ(effect.holdMs(), 2.0f);
+    effect.setParameter(11, 1.0f);
+    EXPECT_EQ(effect.attackMs(), 10000.0f);
+    EXPECT_FLOAT_EQ(effect.panGlide(), 10.0f);
+    effect.setParameter(12, 0.0f);
+    EXPECT_EQ(effect.decayMs(), 100.0f);
+    const struct { float value; int32_t source; bool envelope, direct; } sources[] = {
+        {0.0f, 0, false, false}, {0.25f, 1, true, false}, {0.5f, 2, true, false},
+        {0.75f, 3, false, true}, {1.0f, 4, false, true}};
+    for (const auto& s : sources) {
+        effect.setParameter(8, s.value);
+        EXPECT_EQ(effect.source(), s.source);
+        EXPECT_EQ(effect.envelope(), s.envelope);
+        EXPECT_EQ(effect.directPan(), s.direct);
+    }
+    effect.setParameter(13, 1.0f);
+    EXPECT_EQ(effect.count(), 16);
+    effect.setParameter(14, 1.0f);
+    EXPECT_TRUE(effect.invert());
+    effect.setParameter(15, 1.0f);
+    EXPECT_EQ(effect.mixDirect(), 0.707f);
+    EXPECT_EQ(effect.mixCross(), 0.707f);
+    effect.setParameter(15, 0.0f);
+    EXPECT_EQ(effect.mixDirect(), 1.0f);
+    EXPECT_EQ(effect.mixCross(), 0.0f);
+}
+
+TEST(EngineOnePoles, StepExactlyAsTheirBaseClasses) {
+    EngineFollower follower, followerCopy;
+    EngineSmoother smoother, smootherCopy;
+    for (auto* f : {&follower, &followerCopy}) {
+        f->setAttackTime(0.0001f);
+        f->setReleaseTime(0.3f);
+    }
+    for (auto* s : {&smoother, &smootherCopy}) s->setAttackTime(0.002f);
+    const std::vector<float> input = programMaterial(4000, 7, 0.9f);
+    for (size_t k = 0; k < input.size(); ++k) {
+        float x = std::fabs(input[k]);
+        if (k == 100) x = std::numeric_limits<float>::quiet_NaN();
+        if (k == 200) x = std::numeric_limits<float>::infinity();
+        ASSERT_EQ(follower.process(x), followerCopy.krsp_smoother_lag_processor::process(x)) << k;
+        ASSERT_EQ(smoother.process(x), smootherCopy.krsp_smoother::process(x)) << k;
+        ASSERT_EQ(follower.rawTarget(), followerCopy.rawTarget()) << k;
+        ASSERT_EQ(smoother.rawTarget(), smootherCopy.rawTarget()) << k;
+    }
 }

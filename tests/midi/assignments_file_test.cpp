@@ -61,6 +61,11 @@ TEST(AssignmentsLocation, FollowsTheEnvironmentInOrder) {
         EXPECT_EQ(location.userFile, xdg.path() + "/own/Orbisto MIDI Assignments.txt");
         EXPECT_EQ(location.readFile, location.userFile);
     }
+    {
+        ScopedEnv own("ORBISTO_DATA_DIR", "rel/dir");
+        EXPECT_EQ(locateAssignmentsFile().userFile,
+                  currentDirectory() + "/rel/dir/Orbisto MIDI Assignments.txt");
+    }
 }
 
 TEST(AssignmentsLocation, ReadsMachineWideFileOnlyWhenTheUserHasNone) {

@@ -3,6 +3,7 @@
 // and the trigger counter and alternation as the effect holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ public:
         resume();
     }
     double phase() const { return lfoPhase.load(); }
+    void useObjectLoop() { forceGuardedLoop = true; }
     void setReal(int32_t index, float value) {
         setParameter(index, manager.valueToNormalized(index, value));
     }
@@ -214,5 +216,61 @@ TEST_F(LearnInEffect, TrigInvertStartsAlternateFiringsHalfACycleApart) {
         effect.midi({{0x90, 60, 100}});
         effect.process(1);
         EXPECT_NEAR(effect.phase(), 0.5 + step, 1e-6);
+    }
+}
+
+TEST_F(LearnInEffect, FastLoopTakesTheSameAudioTriggers) {
+    // Bursts of several lengths and levels around the threshold, with gaps of
+    // several lengths, so triggers are taken, refused by the gate and refused
+    // by a running envelope.
+    std::vector<float> left, right;
+    uint32_t seed = 7;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+    };
+    for (int burst = 0; burst < 60; ++burst) {
+        const int loud = 50 + (burst * 37) % 900, gap = 20 + (burst * 53) % 3000;
+        const float level = 0.3f + 0.1f * static_cast<float>(burst % 6);
+        for (int i = 0; i < loud; ++i) {
+            left.push_back(level * noise());
+            right.push_back(burst % 3 == 0 ? 0.0f : level * noise());
+        }
+        for (int i = 0; i < gap; ++i) {
+            left.push_back(0.01f * noise());
+            right.push_back(0.01f * noise());
+        }
+    }
+    for (int count : {1, 3}) {
+        Probe fast, object;
+        object.useObjectLoop();
+        for (Probe* p : {&fast, &object}) {
+            p->setReal(P::kTrigSource, 1);
+            p->setReal(P::kTrigThreshold, -6.0f);
+            p->setReal(P::kTrigAttack, 2.0f);
+            p->setReal(P::kTrigTime, 15.0f);
+            p->setReal(P::kTrigDecay, 100.0f);
+            p->setReal(P::kTrigCount, static_cast<float>(count));
+        }
+        const size_t block = 300;
+        std::vector<float> outs[2][2];
+        for (size_t start = 0; start < left.size(); start += block) {
+            const size_t n = std::min(block, left.size() - start);
+            int which = 0;
+            for (Probe* p : {&fast, &object}) {
+                std::vector<float> l(left.begin() + start, left.begin() + start + n);
+                std::vector<float> r(right.begin() + start, right.begin() + start + n);
+                std::vector<float> ol(n), orr(n);
+                float* ins[2] = {l.data(), r.data()};
+                float* o[2] = {ol.data(), orr.data()};
+                p->processReplacing(ins, o, static_cast<int32_t>(n));
+                outs[which][0].insert(outs[which][0].end(), ol.begin(), ol.end());
+                outs[which][1].insert(outs[which][1].end(), orr.begin(), orr.end());
+                ++which;
+            }
+            ASSERT_EQ(fast.getTrigCounter(), object.getTrigCounter()) << "count " << count << " at " << start;
+        }
+        EXPECT_EQ(outs[0][0], outs[1][0]) << "count " << count;
+        EXPECT_EQ(outs[0][1], outs[1][1]) << "count " << count;
     }
 }
