@@ -303,14 +303,18 @@ const Signals& wildSignalsAt(double rate, int64_t frames)
     return s;
 }
 
+using Settings = std::vector<std::pair<int32_t, float>>;
+
 Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transport transport,
                      bool mono, double seconds, int64_t* firings = nullptr, bool inPlace = false,
-                     bool wild = false)
+                     bool wild = false, const Settings& settings = {})
 {
     Pair pair(rate, mono, program);
     if (!pair.ok())
         return Mismatch{true, "plug-in did not load: " + pair.loadError()};
     pair.setInPlace(inPlace);
+    for (const auto& setting : settings)
+        pair.setParameter(setting.first, setting.second);
     const int64_t total = static_cast<int64_t>(seconds * rate);
     const Signals& sig = wild ? wildSignalsAt(rate, total + kMaxBlock)
                               : signalsAt(rate, total + kMaxBlock);
@@ -396,6 +400,37 @@ TEST(EngineReference, InPlaceBuffersMatch)
                 ADD_FAILURE() << describe(program, 44100.0, kPlans[3], Transport::kPlaying, mono)
                               << " in place: " << m.text;
         }
+    EXPECT_EQ(failures, 0);
+}
+
+// Short envelopes, so the audio trigger fires again and again, also where the envelope
+// ends and a crossing arrive close together, with and without counting and alternation.
+TEST(EngineReference, DenseAudioTriggersMatch)
+{
+    const Settings variants[] = {
+        {{PM::kTrigAttack, 0.0f}, {PM::kTrigTime, 0.0f}, {PM::kTrigDecay, 0.0f}},
+        {{PM::kTrigAttack, 0.0002f}, {PM::kTrigTime, 0.0f}, {PM::kTrigDecay, 0.0f},
+         {PM::kTrigCount, 0.1f}, {PM::kTrigInvert, 1.0f}, {PM::kTrigThreshold, 0.6f}},
+    };
+    int failures = 0;
+    for (int32_t program : {1, 13})
+        for (const Settings& settings : variants)
+            for (double rate : kRates)
+                for (const BlockPlan& plan : kPlans)
+                    for (bool mono : {false, true}) {
+                        int64_t firings = 0;
+                        const Mismatch m = runScenario(program, rate, plan, Transport::kPlaying,
+                                                       mono, 1.0, &firings, false, false, settings);
+                        if (!m.found) {
+                            // Five bursts a second; the second variant counts three per firing.
+                            EXPECT_GE(firings, &settings == variants ? 4 : 1)
+                                << describe(program, rate, plan, Transport::kPlaying, mono);
+                        }
+                        if (m.found && ++failures <= 8)
+                            ADD_FAILURE() << describe(program, rate, plan, Transport::kPlaying, mono)
+                                          << " with short envelopes (variant "
+                                          << (&settings - variants) << "): " << m.text;
+                    }
     EXPECT_EQ(failures, 0);
 }
 
