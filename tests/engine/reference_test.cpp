@@ -3,12 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-#include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,12 +12,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "tests/engine/reference/reference_pair.h"
 #include "tests/engine/reference/reference_panner.h"
-#include "tools/vsthost/vst_host.h"
+#include "tests/engine/reference/reference_signals.h"
+#include "tests/engine/reference/reference_transport.h"
 
 namespace {
 
-using reference::ReferencePanner;
+using namespace reference;
 using PM = OrbistoParameterManager;
 
 // The editor's drawing libraries allocate process-wide state they never free. Hosts keep
@@ -39,239 +36,6 @@ public:
 ::testing::Environment* const drawingLibraries =
     ::testing::AddGlobalTestEnvironment(new DrawingLibrariesStayLoaded);
 
-constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
-
-struct BlockPlan {
-    const char* name;
-    std::vector<int32_t> sizes;  // used in turn, over and over
-};
-
-const BlockPlan kPlans[] = {
-    {"1", {1}},
-    {"64", {64}},
-    {"512", {512}},
-    {"odd", {37, 1, 0, 255, 1000, 13, 511, 2, -3}},
-    // Longer than a cycle of the fastest rates, so the phase passes 2.0 within a block.
-    {"large", {4096, 3001}},
-};
-constexpr int32_t kMaxBlock = 4096;
-
-enum class Transport { kPlaying, kNoTimeInfo, kPreRoll, kDropouts, kHugePosition };
-
-const char* transportName(Transport t)
-{
-    switch (t) {
-        case Transport::kPlaying: return "playing";
-        case Transport::kNoTimeInfo: return "no time info";
-        case Transport::kPreRoll: return "pre-roll";
-        case Transport::kDropouts: return "time info dropouts";
-        case Transport::kHugePosition: return "huge position";
-    }
-    return "?";
-}
-
-// What the host answers for the block that starts at sample `start`; null for no answer.
-const VstTimeInfo* timeFor(Transport t, int64_t start, int64_t block, double rate,
-                           VstTimeInfo& info)
-{
-    info = vsthost::HostConfig::defaultTimeInfo();
-    info.sampleRate = rate;
-    double origin = 3.7, tempo = 120.0;
-    switch (t) {
-        case Transport::kNoTimeInfo: return nullptr;
-        case Transport::kPlaying: break;
-        case Transport::kPreRoll: origin = -2.3; tempo = 97.0; break;
-        case Transport::kDropouts:
-            if (block % 3 == 2)
-                return nullptr;
-            tempo = 140.0;
-            break;
-        case Transport::kHugePosition: origin = 3.0e9 + 0.37; break;
-    }
-    info.tempo = tempo;
-    info.ppqPos = origin + static_cast<double>(start) / rate * tempo / 60.0;
-    info.samplePos = static_cast<double>(start);
-    return &info;
-}
-
-// Two distinct deterministic channels: tones with loud bursts (to cross any trigger
-// threshold and fall back below it) over a quiet bed with a little noise.
-std::vector<float> testSignal(int32_t channel, int64_t frames, double rate)
-{
-    std::vector<float> out(static_cast<size_t>(frames));
-    uint32_t noise = 0x1234567u + static_cast<uint32_t>(channel) * 77u;
-    const double freq = channel == 0 ? 220.0 : 331.0;
-    const double burstOffset = channel == 0 ? 0.0 : 0.13;
-    for (int64_t n = 0; n < frames; ++n) {
-        const double t = static_cast<double>(n) / rate;
-        const double cycle = std::fmod(t + burstOffset, 0.2);
-        const double amp = cycle < 0.05 ? 0.98 : 0.04;
-        noise = noise * 1664525u + 1013904223u;
-        const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.01;
-        out[static_cast<size_t>(n)] =
-            static_cast<float>(amp * std::sin(2.0 * M_PI * freq * t) + hiss);
-    }
-    return out;
-}
-
-struct Mismatch {
-    bool found = false;
-    std::string text;
-};
-
-uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// One plug-in instance and one reference model driven by the same host calls.
-class Pair {
-public:
-    Pair(double rate, bool mono, int32_t program) : rate_(rate), mono_(mono)
-    {
-        vsthost::HostConfig config;
-        config.inputConnected[1] = !mono;
-        std::string error;
-        plugin_ = vsthost::Plugin::load(ORBISTO_PLUGIN_PATH, &error, config);
-        if (!plugin_) {
-            loadError_ = error;
-            return;
-        }
-        plugin_->start(rate, kMaxBlock);
-        ref_.setSampleRate(static_cast<float>(rate));
-        ref_.resume(!mono);
-        if (program >= 0)
-            setProgram(program);
-    }
-
-    bool ok() const { return plugin_ != nullptr; }
-    void setInPlace(bool on) { inPlace_ = on; }
-
-    // Suspend, a new sample rate and input layout, resume: what a host does when the
-    // session's rate or routing changes.
-    void restart(double rate, bool mono)
-    {
-        mono_ = mono;
-        plugin_->dispatch(effMainsChanged, 0, 0);
-        plugin_->config().sampleRate = rate;
-        plugin_->config().inputConnected[1] = !mono;
-        plugin_->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-        plugin_->dispatch(effMainsChanged, 0, 1);
-        ref_.setSampleRate(static_cast<float>(rate));
-        ref_.resume(!mono);
-    }
-    const std::string& loadError() const { return loadError_; }
-    vsthost::Plugin& plugin() { return *plugin_; }
-    ReferencePanner& model() { return ref_; }
-
-    void setProgram(int32_t program)
-    {
-        plugin_->dispatch(effSetProgram, 0, program);
-        ref_.setProgram(program);
-    }
-    void setParameter(int32_t index, float value)
-    {
-        plugin_->setParameter(index, value);
-        ref_.setParameter(index, value);
-    }
-    // One event list before the next block.
-    void midi(const std::vector<vsthost::MidiMessage>& messages)
-    {
-        plugin_->processEvents(messages);
-        for (const vsthost::MidiMessage& m : messages)
-            ref_.midiEvent(m.status, m.data1, m.data2);
-    }
-
-    // Runs one block of `frames` samples from the signals at `start`; reports the first
-    // sample that differs. Mono hosts leave the second input as garbage (NaN here),
-    // which the plug-in must not read.
-    Mismatch block(const std::vector<float>& left, const std::vector<float>& right, int64_t start,
-                   int32_t frames, const VstTimeInfo* time)
-    {
-        plugin_->config().timeInfoAvailable = time != nullptr;
-        if (time)
-            plugin_->config().timeInfo = *time;
-
-        // A negative count is a host error the effect treats as an empty block.
-        const size_t used = static_cast<size_t>(std::max(frames, 0));
-        inL_.assign(left.begin() + start, left.begin() + start + static_cast<int64_t>(used));
-        if (mono_)
-            inR_.assign(used, std::numeric_limits<float>::quiet_NaN());
-        else
-            inR_.assign(right.begin() + start, right.begin() + start + static_cast<int64_t>(used));
-        gotL_.assign(used + 1, -7.0f);
-        gotR_.assign(used + 1, -7.0f);
-        wantL_.assign(used + 1, -7.0f);
-        wantR_.assign(used + 1, -7.0f);
-
-        float* ins[2] = {inL_.data(), inR_.data()};
-        float* got[2] = {gotL_.data(), gotR_.data()};
-        float* want[2] = {wantL_.data(), wantR_.data()};
-        float** pluginIns = ins;
-        if (inPlace_) {
-            // Hosts may hand the same buffers in and out.
-            std::copy(inL_.begin(), inL_.end(), gotL_.begin());
-            std::copy(inR_.begin(), inR_.end(), gotR_.begin());
-            pluginIns = got;
-        }
-        const int64_t askedBefore = plugin_->requestCount(audioMasterGetTime);
-        plugin_->processReplacing(pluginIns, got, frames);
-        ref_.processReplacing(ins, want, frames, time);
-        const int64_t asked = plugin_->requestCount(audioMasterGetTime) - askedBefore;
-
-        Mismatch m;
-        for (int32_t i = 0; i <= static_cast<int32_t>(used) && !m.found; ++i) {
-            for (int32_t ch = 0; ch < 2; ++ch) {
-                const float g = got[ch][i], w = want[ch][i];
-                if (bitsOf(g) == bitsOf(w) || (std::isnan(g) && std::isnan(w)))
-                    continue;  // NaN payloads carry no meaning
-                std::ostringstream s;
-                s.precision(9);
-                s << "sample " << (start + i) << " (block offset " << i << " of " << frames
-                  << ") channel " << ch << ": expected " << w << " got " << g;
-                if (i == static_cast<int32_t>(used))
-                    s << " [written past the block end]";
-                m.found = true;
-                m.text = s.str();
-                break;
-            }
-        }
-        if (!m.found && asked != (ref_.askedForTime() ? 1 : 0)) {
-            m.found = true;
-            m.text = "time info asked " + std::to_string(asked) + " times at sample " +
-                     std::to_string(start) + ", expected " +
-                     std::to_string(ref_.askedForTime() ? 1 : 0);
-        }
-        return m;
-    }
-
-private:
-    double rate_;
-    bool mono_;
-    bool inPlace_ = false;
-    std::unique_ptr<vsthost::Plugin> plugin_;
-    std::string loadError_;
-    ReferencePanner ref_;
-    std::vector<float> inL_, inR_, gotL_, gotR_, wantL_, wantR_;
-};
-
-struct Signals {
-    std::vector<float> left, right;
-};
-
-const Signals& signalsAt(double rate, int64_t frames)
-{
-    static std::map<std::pair<double, int64_t>, Signals> cache;
-    Signals& s = cache[{rate, frames}];
-    if (s.left.empty()) {
-        s.left = testSignal(0, frames, rate);
-        s.right = testSignal(1, frames, rate);
-    }
-    return s;
-}
-
 std::string describe(int32_t program, double rate, const BlockPlan& plan, Transport t, bool mono)
 {
     std::ostringstream s;
@@ -280,31 +44,9 @@ std::string describe(int32_t program, double rate, const BlockPlan& plan, Transp
     return s.str();
 }
 
-// Runs `seconds` of audio through a fresh pair; returns the first mismatch.
-// The test signals with now and then a value no converter should send: NaN, infinities,
-// overflowing levels, denormals and negative zero.
-const Signals& wildSignalsAt(double rate, int64_t frames)
-{
-    static std::map<std::pair<double, int64_t>, Signals> cache;
-    Signals& s = cache[{rate, frames}];
-    if (s.left.empty()) {
-        s = signalsAt(rate, frames);
-        const float wild[] = {std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(),
-                              1e35f, -3e38f, 1e-40f, -0.0f};
-        uint32_t r = 99u;
-        for (std::vector<float>* channel : {&s.left, &s.right})
-            for (int64_t n = 0; n < frames; n += 1 + static_cast<int64_t>((r >> 8) % 4000u)) {
-                r = r * 1664525u + 1013904223u;
-                (*channel)[static_cast<size_t>(n)] = wild[(r >> 12) % 7u];
-            }
-    }
-    return s;
-}
-
 using Settings = std::vector<std::pair<int32_t, float>>;
 
+// Runs `seconds` of audio through a fresh pair; returns the first mismatch.
 Mismatch runScenario(int32_t program, double rate, const BlockPlan& plan, Transport transport,
                      bool mono, double seconds, int64_t* firings = nullptr, bool inPlace = false,
                      bool wild = false, const Settings& settings = {})
@@ -379,9 +121,9 @@ TEST(EngineReference, HugeSongPositionKeepsTheFractionalPhase)
     for (int32_t program : {0, 3, 5, 10, 15})
         for (double rate : kRates) {
             const Mismatch m =
-                runScenario(program, rate, kPlans[3], Transport::kHugePosition, false, 0.5);
+                runScenario(program, rate, kPlans[kOddPlan], Transport::kHugePosition, false, 0.5);
             if (m.found && ++failures <= 8)
-                ADD_FAILURE() << describe(program, rate, kPlans[3], Transport::kHugePosition,
+                ADD_FAILURE() << describe(program, rate, kPlans[kOddPlan], Transport::kHugePosition,
                                           false)
                               << ": " << m.text;
         }
@@ -394,10 +136,10 @@ TEST(EngineReference, InPlaceBuffersMatch)
     int failures = 0;
     for (int32_t program = 0; program < reference::kNumPrograms; ++program)
         for (bool mono : {false, true}) {
-            const Mismatch m = runScenario(program, 44100.0, kPlans[3], Transport::kPlaying, mono,
+            const Mismatch m = runScenario(program, 44100.0, kPlans[kOddPlan], Transport::kPlaying, mono,
                                            0.5, nullptr, true);
             if (m.found && ++failures <= 8)
-                ADD_FAILURE() << describe(program, 44100.0, kPlans[3], Transport::kPlaying, mono)
+                ADD_FAILURE() << describe(program, 44100.0, kPlans[kOddPlan], Transport::kPlaying, mono)
                               << " in place: " << m.text;
         }
     EXPECT_EQ(failures, 0);
@@ -440,10 +182,10 @@ TEST(EngineReference, WildInputMatches)
     int failures = 0;
     for (int32_t program = 0; program < reference::kNumPrograms; ++program)
         for (bool mono : {false, true}) {
-            const Mismatch m = runScenario(program, 44100.0, kPlans[3], Transport::kPlaying, mono,
+            const Mismatch m = runScenario(program, 44100.0, kPlans[kOddPlan], Transport::kPlaying, mono,
                                            0.6, nullptr, false, true);
             if (m.found && ++failures <= 8)
-                ADD_FAILURE() << describe(program, 44100.0, kPlans[3], Transport::kPlaying, mono)
+                ADD_FAILURE() << describe(program, 44100.0, kPlans[kOddPlan], Transport::kPlaying, mono)
                               << " with wild input: " << m.text;
         }
     EXPECT_EQ(failures, 0);
@@ -480,7 +222,7 @@ TEST(EngineReference, AutomationAndProgramChangesMatch)
             Lcg rng{static_cast<uint32_t>(program * 2 + (mono ? 1 : 0) + 11)};
             const int64_t total = static_cast<int64_t>(2.0 * rate);
             const Signals& sig = signalsAt(rate, total + kMaxBlock);
-            const BlockPlan& plan = kPlans[3];
+            const BlockPlan& plan = kPlans[kOddPlan];
             std::string where;
             int64_t pos = 0, blockNo = 0;
             VstTimeInfo info;
@@ -571,7 +313,7 @@ TEST(EngineReference, SampleRateAndLayoutChangesMatch)
             const Signals& sig = signalsAt(step.rate, total + kMaxBlock);
             VstTimeInfo info;
             for (int64_t pos = 0; pos < total && !m.found; ++blockNo) {
-                const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % kPlans[3].sizes.size()];
+                const int32_t n = kPlans[kOddPlan].sizes[static_cast<size_t>(blockNo) % kPlans[kOddPlan].sizes.size()];
                 m = pair.block(sig.left, sig.right, pos, n,
                                timeFor(Transport::kPlaying, pos, blockNo, step.rate, info));
                 pos += std::max(n, 0);
@@ -645,7 +387,7 @@ TEST(EngineReference, MidiTriggersAndPositionsMatch)
                     }
                     if (!list.empty())
                         pair.midi(list);
-                    const int32_t n = kPlans[3].sizes[static_cast<size_t>(blockNo) % kPlans[3].sizes.size()];
+                    const int32_t n = kPlans[kOddPlan].sizes[static_cast<size_t>(blockNo) % kPlans[kOddPlan].sizes.size()];
                     m = pair.block(sig.left, sig.right, pos, n,
                                    timeFor(Transport::kPlaying, pos, blockNo, rate, info));
                     pos += std::max(n, 0);
