@@ -110,7 +110,10 @@ void Orbisto::prepareBlock(BlockSetup& block) {
         hostTempo = tempo;
         const double beats = static_cast<double>(rate) * hostPpqPos;
         const float start = paramManager->getNormalized(P::kStartPhase) + alternateOffset;
-        block.phase = static_cast<double>(start) + (beats - truncToInt32(beats));
+        // The fractional beat, truncated toward zero. std::trunc equals the
+        // 32-bit truncation wherever that fits, and keeps a song position past
+        // 2^31 beats moving instead of freezing the pan.
+        block.phase = static_cast<double>(start) + (beats - std::trunc(beats));
         if (block.phase >= 1.0) block.phase -= 1.0;
         block.increment = static_cast<double>(rate) * (hostTempo / 60.0 * samplePeriod);
     } else {
