@@ -32,7 +32,7 @@ test-asan: deps
 # ThreadSanitizer runs the tests labelled "threads".
 test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBISTO_SANITIZE=thread -DORBISTO_BUILD_BENCH=OFF >/dev/null
-	cmake --build build-tsan -j $(JOBS)
+	cmake --build build-tsan -j $(JOBS) --target orbisto_threads_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L threads -j $(JOBS) --no-tests=ignore
 
 bench: build
