@@ -130,6 +130,8 @@ bool SoundFileSink::open(int fd, const std::string& displayName, int format, int
     }
     // Integer outputs clip rather than wrap around when the effect overshoots.
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The PEAK chunk carries a time stamp: without it the same render gives the same bytes.
+    sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     channels_ = channels;
     return true;
 }

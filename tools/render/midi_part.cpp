@@ -21,21 +21,25 @@ namespace {
 // libsmf reports through GLib's log; keep its words for our one-line error
 // instead of letting it print its own.
 std::string smfMessage;
-void captureSmfLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+bool smfComplained = false;
+void captureSmfLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer) {
     if (smfMessage.empty() && message) smfMessage = message;
+    // libsmf reads on past damage (a truncated track) and says so only here.
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) smfComplained = true;
 }
 
 struct SmfLogCapture {
     guint handler;
     SmfLogCapture() {
         smfMessage.clear();
+        smfComplained = false;
         handler = g_log_set_handler(
-            nullptr,
+            "libsmf",
             static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL |
                                         G_LOG_FLAG_RECURSION),
             captureSmfLog, nullptr);
     }
-    ~SmfLogCapture() { g_log_remove_handler(nullptr, handler); }
+    ~SmfLogCapture() { g_log_remove_handler("libsmf", handler); }
 };
 
 bool isTempoEvent(const smf_event_t* e) {
@@ -57,6 +61,10 @@ bool loadMidiFile(const std::string& path, double rate, double tempo,
     }
     SmfLogCapture capture;
     smf_t* smf = smf_load(path.c_str());
+    if (smf && smfComplained) {
+        smf_delete(smf);
+        smf = nullptr;
+    }
     if (!smf) {
         *error = "cannot parse MIDI file " + path +
                  (smfMessage.empty() ? std::string(": not a Standard MIDI File")

@@ -268,7 +268,7 @@ std::string ParamResolver::acceptedValues(int32_t index) {
     }
     std::string text = "a normalized value 0..1";
     if (!anyText) return text + " (the plug-in shows no display text for it)";
-    text += " or one of: ";
+    text += " or a display value: ";
     const size_t kMaxItems = 40;
     for (size_t i = 0; i < items.size() && i < kMaxItems; ++i) text += (i ? ", " : "") + items[i];
     if (items.size() > kMaxItems) text += ", ...";
