@@ -7,6 +7,7 @@
 
 #include "tests/tools/render_test_support.h"
 #include "tools/render/midi_part.h"
+#include "tools/render/smf_check.h"
 
 using namespace rendertest;
 
@@ -109,5 +110,43 @@ TEST(RenderMidi, NoteTriggersThePluginAtItsSample) {
         // Plug-ins may act at the block start or at the event's own offset.
         EXPECT_GE(firstChange, blockStart) << "block " << block;
         EXPECT_LE(firstChange, kNote + 64) << "block " << block;
+    }
+}
+
+// libsmf aborts or reads past the buffer on these; the check turns them away first.
+TEST(RenderMidi, DamagedFilesAreTurnedAwayBeforeParsing) {
+    ScratchDir d;
+    writeNotesFile(d.path("good.mid"), {0.0, 1.0});
+    const std::string good = fileBytes(d.path("good.mid"));
+    std::string why;
+    ASSERT_TRUE(render::checkSmfBytes(good, &why)) << why;
+    // Bytes 14..21 are the MTrk header; events start at 22 with a delta and a note-on.
+    auto patched = [&](size_t at, std::string bytes) {
+        std::string b = good;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    const std::string withoutEnd = good.substr(0, good.size() - 4);  // delta 0, FF 2F 00
+    std::string lengthFixed = withoutEnd;
+    const uint32_t trackLength = static_cast<uint32_t>(withoutEnd.size() - 22);
+    for (int i = 0; i < 4; ++i) lengthFixed[18 + i] = static_cast<char>(trackLength >> (24 - 8 * i));
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "no MThd header"},
+        {"cut off", good.substr(0, good.size() - 5), "truncated file"},
+        {"no end of track", lengthFixed, "without its end-of-track event"},
+        {"bad data byte", patched(24, "\xC8"), "bad data byte"},
+        {"sysex escape", patched(23, "\xF7"), "sysex escape"},
+        {"unknown format", patched(8, std::string("\x00\x07", 2)), "unknown file format 7"},
+        {"track count", patched(10, std::string("\x00\x02", 2)), "announces 2 tracks"},
+        {"running status without status", patched(23, "\x40"), "data byte without a status"},
+    };
+    for (const auto& c : cases) {
+        why.clear();
+        EXPECT_FALSE(render::checkSmfBytes(c.bytes, &why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
     }
 }

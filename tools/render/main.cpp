@@ -190,5 +190,6 @@ int main(int argc, char** argv) {
     }
     if (!audioOut.commit(&error)) return fail(kExitOutput, error);
     if (!o.plot.empty() && !plotOut.commit(&error)) return fail(kExitOutput, error);
+    if (!o.plot.empty()) releasePlotCaches();
     return kExitOk;
 }

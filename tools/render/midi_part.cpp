@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "tools/render/atomic_output.h"
 #include "tools/render/demo_signal.h"
+#include "tools/render/smf_check.h"
 
 namespace render {
 
@@ -42,8 +44,28 @@ struct SmfLogCapture {
     ~SmfLogCapture() { g_log_remove_handler("libsmf", handler); }
 };
 
+constexpr size_t kMaxMidiFileBytes = 64u << 20;
+
 bool isTempoEvent(const smf_event_t* e) {
     return e->midi_buffer_length >= 2 && e->midi_buffer[0] == 0xFF && e->midi_buffer[1] == 0x51;
+}
+
+bool readWholeFile(const std::string& path, std::string* bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        bytes->append(buffer, n);
+        if (bytes->size() > kMaxMidiFileBytes) {
+            std::fclose(f);
+            errno = EFBIG;
+            return false;
+        }
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 }  // namespace
@@ -59,8 +81,18 @@ bool loadMidiFile(const std::string& path, double rate, double tempo,
         *error = "cannot read MIDI file " + path + ": it is a folder";
         return false;
     }
+    std::string bytes;
+    if (!readWholeFile(path, &bytes)) {
+        *error = "cannot read MIDI file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string damage;
+    if (!checkSmfBytes(bytes, &damage)) {
+        *error = "cannot parse MIDI file " + path + ": " + damage;
+        return false;
+    }
     SmfLogCapture capture;
-    smf_t* smf = smf_load(path.c_str());
+    smf_t* smf = smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size()));
     if (smf && smfComplained) {
         smf_delete(smf);
         smf = nullptr;

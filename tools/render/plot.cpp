@@ -2,6 +2,7 @@
 #include "tools/render/plot.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -267,6 +268,11 @@ bool drawPlot(const std::string& path, const LevelTrace& trace, const PlotInfo& 
         return false;
     }
     return true;
+}
+
+void releasePlotCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace render

@@ -20,4 +20,8 @@ struct PlotInfo {
 bool drawPlot(const std::string& path, const LevelTrace& trace, const PlotInfo& info,
               std::string* error);
 
+// Frees cairo's and fontconfig's process-wide caches, so a leak checker sees a
+// clean exit. No drawing afterwards.
+void releasePlotCaches();
+
 }  // namespace render

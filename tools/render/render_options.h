@@ -9,7 +9,6 @@ namespace render {
 // Exit codes: scripts can tell a typo from a missing file from a broken plug-in.
 enum ExitCode : int {
     kExitOk = 0,
-    kExitRenderFailed = 1,   // the plug-in or the disk failed during the render
     kExitUsage = 2,          // bad option, value out of range, unknown program or parameter
     kExitInput = 3,          // input audio missing, unreadable, unsupported or too many channels
     kExitOutput = 4,         // output (audio or plot) cannot be written or has no known type
