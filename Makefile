@@ -1,10 +1,11 @@
 # make demo  - install what is missing, build, and show Orbisto in action
 # make test  - install what is missing, build, run the tests (plain, then ASan+UBSan, then TSan)
+# make artwork - redraw the committed editor artwork and fonts in resources/ (only when they change)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test test-plain test-asan test-tsan bench clean
+.PHONY: all deps build demo test test-plain test-asan test-tsan bench artwork clean
 
 all: build
 
@@ -53,6 +54,11 @@ test-tsan: deps
 
 bench: build
 	./$(BUILD)/bench/orbisto-bench
+
+artwork: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target orbisto-artgen
+	./$(BUILD)/tools/artgen/orbisto-artgen resources
 
 clean:
 	rm -rf build build-asan build-tsan

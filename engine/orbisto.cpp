@@ -3,15 +3,18 @@
 
 #include <algorithm>
 
+#include "params/orbisto_parameter_manager.h"
+
 Orbisto::Orbisto(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
     setNumInputs(2);
     setNumOutputs(2);
     setUniqueID(kUniqueId);
     canProcessReplacing(true);
+    paramManager = new OrbistoParameterManager();
 }
 
-Orbisto::~Orbisto() = default;
+Orbisto::~Orbisto() { delete paramManager; }
 
 void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (!inputs || !outputs || sampleFrames <= 0) return;

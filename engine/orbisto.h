@@ -3,6 +3,8 @@
 
 #include "host/audio_effect_x.h"
 
+class OrbistoParameterManager;
+
 class Orbisto : public AudioEffectX {
 public:
     static constexpr int32_t kNumPrograms = 23;
@@ -20,4 +22,13 @@ public:
     bool getProductString(char* text) override;
     int32_t getVendorVersion() override;
     int32_t canDo(char* text) override;
+
+    // Parameter access for the host (orbisto_parameters.cpp).
+    float getParameter(int32_t index) override;
+    void getParameterLabel(int32_t index, char* label) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    void getParameterName(int32_t index, char* text) override;
+
+protected:
+    OrbistoParameterManager* paramManager = nullptr;  // owned
 };

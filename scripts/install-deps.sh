@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libx11-dev libpng-dev
   libsndfile1-dev libsmf-dev
-  fonts-dejavu-core
+  fonts-dejavu-core locales
   xvfb xauth
   zam-plugins
 )
