@@ -87,9 +87,11 @@ TEST(RenderParams, ResolverLeavesTheParameterAsItWasUntilApplied) {
 }
 
 TEST(RenderParams, SetByNameAndDisplayReachesOrbisto) {
-    if (!pluginNamesParameters()) GTEST_SKIP() << "the plug-in does not name its parameters yet";
+    if (!pluginNamesParameters() || !pluginAppliesParameters())
+        GTEST_SKIP() << "the plug-in does not name and apply its parameters yet";
     auto p = listed({"--set", "Shape=square", "--set", "Depth=75", "--set", "Sync=On", "--set",
-                     "Rate=1/8.", "--set", "TrigTime=1.5 s", "--set", "Pan Law=0.5"});
+                     "Rate=1/8.", "--set", "TrigTime=1.5 s", "--set", "Pan Law=0.5",
+                     "--set", "Source=note trig"});
     EXPECT_EQ(p["Shape"].display, "square");
     EXPECT_EQ(p["Depth"].display, "075");
     EXPECT_EQ(p["Sync"].display, "On");
@@ -97,6 +99,7 @@ TEST(RenderParams, SetByNameAndDisplayReachesOrbisto) {
     EXPECT_EQ(p["TrigTime"].display, "1.50");
     EXPECT_EQ(p["TrigTime"].label, "s");
     EXPECT_DOUBLE_EQ(p["Pan Law"].normalized, 0.5);
+    EXPECT_EQ(p["Source"].display, "note tri");  // hosts read eight characters
     const RunResult bad = runRender({"--set", "Shape=circle", "--list-params"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("sine, duo sine, tri sine"), std::string::npos) << bad.err;

@@ -164,6 +164,20 @@ bool pluginNamesParameters() {
     return !plugin->paramName(0).empty();
 }
 
+bool pluginAppliesParameters() {
+    std::string error;
+    auto plugin = vsthost::Plugin::load(ORBISTO_PLUGIN_PATH, &error);
+    if (!plugin) return false;
+    plugin->dispatch(effOpen);
+    for (int32_t i = 0; i < plugin->effect()->numParams; ++i) {
+        plugin->setParameter(i, 0.0f);
+        const std::string low = plugin->paramDisplay(i);
+        plugin->setParameter(i, 1.0f);
+        if (plugin->paramDisplay(i) != low) return true;
+    }
+    return false;
+}
+
 bool pluginMovesAudio() {
     ScratchDir scratch;
     const RunResult r = runRender({"--program", "0", scratch.path("probe.wav")});

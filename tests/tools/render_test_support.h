@@ -46,8 +46,10 @@ bool fileExists(const std::string& path);
 void writeNotesFile(const std::string& path, const std::vector<double>& beats, int note = 60,
                     int tempoBpm = 0);
 
-// Whether the built plug-in names its parameters yet, and processes audio (not a copy of it).
+// Whether the built plug-in names its parameters yet, shows what is set, and
+// processes audio (not a copy of it).
 bool pluginNamesParameters();
+bool pluginAppliesParameters();
 bool pluginMovesAudio();
 
 }  // namespace rendertest

@@ -163,11 +163,39 @@ bool ParamResolver::matchText(const std::vector<Point>& grid, const std::string&
         }
         i = j;
     }
-    if (bestLength == 0) return false;
+    if (bestLength == 0) return matchCutText(grid, wanted, normalized, shown);
     const Point& first = grid[bestStart];
     const Point& last = grid[bestStart + bestLength - 1];
     *normalized = 0.5f * (first.normalized + last.normalized);
     *shown = first.display;
+    return true;
+}
+
+// Hosts read display texts into 8 characters, so "equal power" arrives as
+// "equal po": a full-length text that begins a display's cut-off form matches it.
+bool ParamResolver::matchCutText(const std::vector<Point>& grid, const std::string& wanted,
+                                 float* normalized, std::string* shown) {
+    std::string found;
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const std::string text = foldText(grid[i].display);
+        if (grid[i].display.size() < static_cast<size_t>(kVstMaxParamStrLen) ||
+            wanted.size() <= text.size() || wanted.compare(0, text.size(), text) != 0)
+            continue;
+        if (found.empty()) {
+            found = grid[i].display;
+            first = i;
+        } else if (grid[i].display != found) {
+            return false;  // two cut-off texts fit: not unambiguous
+        }
+        last = i;
+    }
+    if (found.empty()) return false;
+    // The middle of the first run that shows the text.
+    size_t end = first;
+    while (end + 1 <= last && grid[end + 1].display == found) ++end;
+    *normalized = 0.5f * (grid[first].normalized + grid[end].normalized);
+    *shown = found;
     return true;
 }
 

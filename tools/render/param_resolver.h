@@ -47,6 +47,8 @@ private:
     Point probe(int32_t index, float normalized);
     bool matchText(const std::vector<Point>& grid, const std::string& value, float* normalized,
                    std::string* shown);
+    bool matchCutText(const std::vector<Point>& grid, const std::string& wanted,
+                      float* normalized, std::string* shown);
     bool matchNumber(int32_t index, const std::vector<Point>& grid, const std::string& value,
                      float* normalized, std::string* shown);
 
