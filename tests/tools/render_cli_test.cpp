@@ -2,6 +2,7 @@
 // and every kind of bad input giving one line, its exit code and no output file.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,9 @@ TEST(RenderCli, BadInputGivesOneLineAnExitCodeAndNoOutput) {
     writeNotesFile(d.path("whole.mid"), {0.0, 1.0, 2.0, 3.0});
     writeText(d.path("cut.mid"), fileBytes(d.path("whole.mid")).substr(0, 30));
     writeText(d.path("existing.wav"), "keep me");
+    ::mkdir(d.path("folder.wav").c_str(), 0755);
+    ::mkfifo(d.path("pipe.wav").c_str(), 0644);
+    ::mkfifo(d.path("pipe.png").c_str(), 0644);
     const std::vector<std::string> before = d.files();
 
     using namespace render;
@@ -145,6 +149,9 @@ TEST(RenderCli, BadInputGivesOneLineAnExitCodeAndNoOutput) {
         {"float into FLAC", {"--float", "@/in.wav", "@/out.flac"}, kExitOutput, "FLAC cannot hold float"},
         {"output folder missing", {"@/in.wav", "@/no/such/out.wav"}, kExitOutput, "cannot write @/no/such/out.wav"},
         {"output is a folder", {"@/in.wav", "@/"}, kExitOutput, "unsupported output type"},
+        {"output is a folder named .wav", {"@/in.wav", "@/folder.wav"}, kExitOutput, "cannot write @/folder.wav: it is a folder"},
+        {"output is a pipe", {"@/in.wav", "@/pipe.wav"}, kExitOutput, "cannot write @/pipe.wav: not a regular file"},
+        {"plot is a pipe", {"@/in.wav", "--plot", "@/pipe.png", "@/out.wav"}, kExitOutput, "cannot write @/pipe.png: not a regular file"},
         {"plot type", {"@/in.wav", "@/out.wav", "--plot", "@/plot.svg"}, kExitOutput, "use .png"},
         {"plot folder missing", {"@/in.wav", "@/out.wav", "--plot", "@/no/plot.png"}, kExitOutput, "cannot write @/no/plot.png"},
         {"plug-in missing", {"--plugin", "@/none.so", "@/out.wav"}, kExitPlugin, "cannot load plug-in @/none.so: No such file"},

@@ -1,7 +1,9 @@
 // Programs and --set reaching the plug-in: by name, by normalized value and in
 // display terms, for a third-party effect and for Orbisto.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -133,4 +135,30 @@ TEST(RenderParams, TransportDrivesTheSyncedPan) {
     EXPECT_TRUE(fileBytes(d.path("at0.wav")) == fileBytes(d.path("at2.wav")));
     EXPECT_TRUE(fileBytes(d.path("at0.wav")) != fileBytes(d.path("at1.wav")));
     EXPECT_TRUE(fileBytes(d.path("at0.wav")) != fileBytes(d.path("none.wav")));
+}
+
+// --mono reports input 2 unconnected, so the plug-in takes its mono path: with
+// Sum Inputs on, a mono feed into both inputs comes out 3 dB louder than the mono path.
+TEST(RenderParams, MonoPathIsWhatThePluginSees) {
+    if (!pluginNamesParameters() || !pluginAppliesParameters() || !pluginMovesAudio())
+        GTEST_SKIP() << "the plug-in does not run its engine yet";
+    ScratchDir d;
+    Audio mono;
+    mono.channels = 1;
+    mono.rate = 44100;
+    mono.samples.assign(44100, 0.25f);
+    ASSERT_TRUE(writeAudio(d.path("mono.wav"), mono, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const std::vector<std::string> common{"--program", "0", "--set", "SumInput=On", "--set",
+                                          "Depth=0"};
+    std::vector<std::string> monoArgs = common, bothArgs = common;
+    monoArgs.insert(monoArgs.end(), {"--mono", d.path("mono.wav"), d.path("m.wav")});
+    bothArgs.insert(bothArgs.end(), {d.path("mono.wav"), d.path("b.wav")});
+    ASSERT_EQ(runRender(monoArgs).exitCode, 0);
+    ASSERT_EQ(runRender(bothArgs).exitCode, 0);
+    Audio m, b;
+    ASSERT_TRUE(readAudio(d.path("m.wav"), &m));
+    ASSERT_TRUE(readAudio(d.path("b.wav"), &b));
+    const size_t late = m.frames() - 1;  // the gain smoothers have settled
+    ASSERT_GT(std::fabs(m.at(late, 0)), 0.01f);
+    EXPECT_NEAR(b.at(late, 0) / m.at(late, 0), 1.414f, 0.01f);
 }

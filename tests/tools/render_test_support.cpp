@@ -79,7 +79,7 @@ ScratchDir::~ScratchDir() {
     for (const std::string& f : files()) {
         const std::string p = path(f);
         ::chmod(p.c_str(), 0600);
-        ::unlink(p.c_str());
+        if (::unlink(p.c_str()) != 0) ::rmdir(p.c_str());
     }
     ::rmdir(dir_.c_str());
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,13 +58,37 @@ AtomicOutput::~AtomicOutput() { discard(); }
 bool AtomicOutput::create(const std::string& target, std::string* error) {
     discard();
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        *error = "cannot write " + target + ": it is a folder";
-        return false;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            *error = "cannot write " + target + ": it is a folder";
+            return false;
+        }
+        // A rename would replace a device or pipe with a plain file.
+        if (!S_ISREG(st.st_mode)) {
+            *error = "cannot write " + target + ": not a regular file";
+            return false;
+        }
     }
-    const std::string folder = folderOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // Through a symbolic link the file it points to is replaced, not the link.
+    std::string resolved = target;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real) {
+            resolved = real;
+            std::free(real);
+        } else {
+            // A link to a file not made yet: follow it one step.
+            char link[4096];
+            const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+            if (n > 0) {
+                link[n] = '\0';
+                resolved = link[0] == '/' ? std::string(link) : folderOf(target) + "/" + link;
+            }
+        }
+    }
+    const std::string folder = folderOf(resolved);
+    const size_t slash = resolved.rfind('/');
+    const std::string base = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
     std::string pattern = folder + "/." + base + ".tmp-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -76,7 +101,8 @@ bool AtomicOutput::create(const std::string& target, std::string* error) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    target_ = target;
+    target_ = resolved;
+    display_ = target;
     temp_ = buffer.data();
     fd_ = fd;
     slot_ = claimSlot(temp_);
@@ -93,13 +119,13 @@ bool AtomicOutput::commit(std::string* error) {
         const bool closed = ::close(fd_) == 0;
         fd_ = -1;
         if (!synced || !closed) {
-            *error = "cannot write " + target_ + ": " + std::strerror(errno);
+            *error = "cannot write " + display_ + ": " + std::strerror(errno);
             discard();
             return false;
         }
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        *error = "cannot write " + target_ + ": " + std::strerror(errno);
+        *error = "cannot write " + display_ + ": " + std::strerror(errno);
         discard();
         return false;
     }

@@ -26,7 +26,8 @@ public:
     static void installInterruptCleanup();
 
 private:
-    std::string target_;
+    std::string target_;   // where the file lands (a link's destination)
+    std::string display_;  // the name the user gave, for messages
     std::string temp_;
     int fd_ = -1;
     int slot_ = -1;
