@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/orbisto_editor.h"
 #include "params/orbisto_parameter_manager.h"
 
 Orbisto::Orbisto(audioMasterCallback audioMaster)
@@ -12,6 +13,7 @@ Orbisto::Orbisto(audioMasterCallback audioMaster)
     setUniqueID(kUniqueId);
     canProcessReplacing(true);
     paramManager = new OrbistoParameterManager();
+    new OrbistoEditor(this);  // registers itself as this effect's editor
 }
 
 Orbisto::~Orbisto() { delete paramManager; }

@@ -9,10 +9,25 @@
 namespace c_locale_text {
 namespace {
 
+// Created once; freed when the library is unloaded, since hosts unload and
+// reload plug-ins within one process.
+class ClassicLocaleHolder {
+public:
+    ClassicLocaleHolder() : loc_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {}
+    ~ClassicLocaleHolder() {
+        if (loc_) freelocale(loc_);
+    }
+    ClassicLocaleHolder(const ClassicLocaleHolder&) = delete;
+    ClassicLocaleHolder& operator=(const ClassicLocaleHolder&) = delete;
+    locale_t get() const { return loc_; }
+
+private:
+    locale_t loc_;
+};
+
 locale_t classicLocale() {
-    // Created once and kept for the life of the process.
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return loc;
+    static const ClassicLocaleHolder holder;
+    return holder.get();
 }
 
 // Switches this thread to the classic locale for the lifetime of the object.

@@ -1,0 +1,56 @@
+// CControl: value range, edit gestures and default-value reset.
+#include "gui/ccontrol.h"
+
+#include <cstring>
+
+#include "gui/cframe.h"
+
+CControl::CControl(const CRect& size, CControlListener* listener, int32_t tag,
+                   CBitmap* background)
+    : CView(size), listener(listener), tag(tag) {
+    if (background) setBackground(background);
+}
+
+void CControl::beginEdit() {
+    ++editing;
+    if (listener) listener->controlBeginEdit(this);
+    if (pParentFrame) pParentFrame->beginEdit(tag);
+}
+
+void CControl::endEdit() {
+    if (editing > 0) --editing;
+    if (pParentFrame) pParentFrame->endEdit(tag);
+    if (listener) listener->controlEndEdit(this);
+}
+
+void CControl::bounceValue() {
+    if (value > vmax) value = vmax;
+    else if (value < vmin) value = vmin;
+}
+
+bool CControl::checkDefaultValue(int32_t buttons) {
+    if (buttons != (kControl | kLButton)) return false;
+    beginEdit();
+    value = defaultValue;
+    bounceValue();
+    if (isDirty() && listener) listener->valueChanged(this);
+    endEdit();
+    return true;
+}
+
+bool CControl::checkModifierClick(int32_t buttons) {
+    if (!listener || !(buttons & (kShift | kControl | kAlt | kApple))) return false;
+    return listener->controlModifierClicked(this, buttons) != 0;
+}
+
+bool CControl::isDirty() const { return oldValue != value || CView::isDirty(); }
+
+void CControl::setDirty(bool state) {
+    CView::setDirty(state);
+    if (state) oldValue = (value != -1.0f) ? -1.0f : 0.0f;
+    else oldValue = value;
+}
+
+bool CControl::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "CControl") == 0) || CView::isTypeOf(name);
+}

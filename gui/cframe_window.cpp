@@ -1,0 +1,163 @@
+// CFrameWindow: Xlib window management and event translation for a frame.
+#include "gui/cframe_window.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+int32_t modifiers(unsigned int state) {
+    int32_t flags = 0;
+    if (state & ShiftMask) flags |= kShift;
+    if (state & ControlMask) flags |= kControl;
+    if (state & Mod1Mask) flags |= kAlt;
+    return flags;
+}
+
+int32_t heldButtons(unsigned int state) {
+    int32_t flags = modifiers(state);
+    if (state & Button1Mask) flags |= kLButton;
+    if (state & Button2Mask) flags |= kMButton;
+    if (state & Button3Mask) flags |= kRButton;
+    return flags;
+}
+
+int32_t buttonFlag(unsigned int button) {
+    switch (button) {
+        case Button1: return kLButton;
+        case Button2: return kMButton;
+        case Button3: return kRButton;
+        default: return 0;
+    }
+}
+}  // namespace
+
+CFrameWindow::CFrameWindow(unsigned long parent, CCoord width, CCoord height) {
+    if (!parent || width <= 0 || height <= 0) return;
+    // Our own connection: the host's Display may belong to another thread or toolkit.
+    display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                            StructureNotifyMask;
+    attributes.background_pixmap = None;
+    window = XCreateWindow(display, static_cast<Window>(parent), 0, 0,
+                           static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                           CopyFromParent, InputOutput, CopyFromParent,
+                           CWEventMask | CWBackPixmap, &attributes);
+    XWindowAttributes created{};
+    if (!window || !XGetWindowAttributes(display, window, &created)) {
+        if (window) XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        display = nullptr;
+        window = 0;
+        return;
+    }
+    // Frames draw 32-bit pixels 0x00RRGGBB; a window of another layout is refused
+    // rather than shown with wrong colours.
+    const Visual* v = created.visual;
+    if ((created.depth != 24 && created.depth != 32) || v->red_mask != 0xFF0000 ||
+        v->green_mask != 0xFF00 || v->blue_mask != 0xFF) {
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        display = nullptr;
+        window = 0;
+        return;
+    }
+    visual = created.visual;
+    depth = created.depth;
+    gc = XCreateGC(display, window, 0, nullptr);
+    XMapWindow(display, window);
+    XFlush(display);
+}
+
+bool CFrameWindow::windowDestroyed() {
+    if (!window) return true;
+    XEvent event;
+    XSync(display, False);
+    if (XCheckTypedWindowEvent(display, window, DestroyNotify, &event)) window = 0;
+    return window == 0;
+}
+
+CFrameWindow::~CFrameWindow() {
+    if (!display) return;
+    if (gc) XFreeGC(display, gc);
+    // Some hosts destroy their window (and so ours) before closing the editor;
+    // destroying it again would be an X error.
+    if (!windowDestroyed()) XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+void CFrameWindow::dispatchEvents(Handler& handler) {
+    if (!gc || !window) return;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.xany.window != window) continue;
+        switch (event.type) {
+            case DestroyNotify:
+                window = 0;
+                return;
+            case Expose: {
+                const XExposeEvent& e = event.xexpose;
+                handler.exposed(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
+                break;
+            }
+            case ButtonPress: {
+                const XButtonEvent& e = event.xbutton;
+                const CPoint where(e.x, e.y);
+                if (e.button == Button4 || e.button == Button5)
+                    handler.wheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers(e.state));
+                else if (buttonFlag(e.button))
+                    handler.mouseDown(where, buttonFlag(e.button) | modifiers(e.state));
+                break;
+            }
+            case ButtonRelease: {
+                const XButtonEvent& e = event.xbutton;
+                if (buttonFlag(e.button))
+                    handler.mouseUp(CPoint(e.x, e.y), buttonFlag(e.button) | modifiers(e.state));
+                break;
+            }
+            case MotionNotify: {
+                // Only the latest position matters.
+                while (XCheckTypedWindowEvent(display, window, MotionNotify, &event)) {
+                }
+                const XMotionEvent& e = event.xmotion;
+                handler.mouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
+                break;
+            }
+            case KeyPress:
+            case KeyRelease: {
+                char text[8] = {};
+                KeySym sym = 0;
+                XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+                VstKeyCode key{static_cast<unsigned char>(text[0]), 0, 0};
+                const unsigned int state = event.xkey.state;
+                key.modifier = static_cast<unsigned char>(((state & ShiftMask) ? 1 : 0) |
+                                                          ((state & Mod1Mask) ? 2 : 0) |
+                                                          ((state & ControlMask) ? 8 : 0));
+                handler.key(key, event.type == KeyPress);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
+    if (!gc || !window || !image || rect.isEmpty()) return;
+    cairo_surface_flush(image);
+    // The image's memory is used in place: ARGB32 is 0xAARRGGBB words in host order.
+    XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                  reinterpret_cast<char*>(cairo_image_surface_get_data(image)),
+                                  static_cast<unsigned>(cairo_image_surface_get_width(image)),
+                                  static_cast<unsigned>(cairo_image_surface_get_height(image)), 32,
+                                  cairo_image_surface_get_stride(image));
+    if (!ximage) return;
+    ximage->byte_order = LSBFirst;
+    XPutImage(display, window, gc, ximage, rect.left, rect.top, rect.left, rect.top,
+              static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
+    ximage->data = nullptr;  // not ours to free
+    XDestroyImage(ximage);
+    XFlush(display);
+}

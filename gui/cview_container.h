@@ -1,0 +1,56 @@
+// CViewContainer: a view that owns child views, draws them in order and routes the mouse.
+#pragma once
+
+#include <vector>
+
+#include "gui/ccolor.h"
+#include "gui/cview.h"
+
+class CViewContainer : public CView {
+public:
+    CViewContainer(const CRect& size, CFrame* frame, CBitmap* background = nullptr);
+    ~CViewContainer() override;
+    CViewContainer(const CViewContainer&) = delete;
+    CViewContainer& operator=(const CViewContainer&) = delete;
+
+    // Takes over the caller's reference; later views draw above earlier ones.
+    virtual bool addView(CView* view);
+    virtual bool removeView(CView* view, bool withForget = true);
+    virtual bool removeAll(bool withForget = true);
+    bool isChild(const CView* view) const;
+    int32_t getNbViews() const { return static_cast<int32_t>(children.size()); }
+    CView* getView(int32_t index) const;
+
+    void setBackgroundColor(const CColor& color) { backgroundColor = color; }
+    CColor getBackgroundColor() const { return backgroundColor; }
+
+    void draw(CDrawContext* context) override;
+    void drawRect(CDrawContext* context, const CRect& updateRect) override;
+    // Paints the background picture (or colour) under `rect`, in container coordinates.
+    virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+
+    CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const int32_t& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const int32_t& buttons) override;
+    bool onWheel(const CPoint& where, const float& distance, const int32_t& buttons) override;
+    int32_t onKeyDown(VstKeyCode& key) override;
+    int32_t onKeyUp(VstKeyCode& key) override;
+
+    bool isDirty() const override;
+    void setDirty(bool state = true) override;
+    bool isTypeOf(const char* name) const override;
+    bool attached(CView* parent) override;
+    bool removed(CView* parent) override;
+
+    // Every visible dirty view with its rectangle in frame coordinates.
+    struct DirtyView {
+        CView* view;
+        CRect rect;
+    };
+    void collectDirtyViews(std::vector<DirtyView>& out, const CPoint& origin) const;
+
+protected:
+    std::vector<CView*> children;
+    CView* mouseDownView = nullptr;
+    CColor backgroundColor = kBlackCColor;
+};

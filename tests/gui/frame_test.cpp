@@ -1,0 +1,164 @@
+// Offscreen frame: dirty-only redrawing over the background, mouse routing, timers.
+#include <gtest/gtest.h>
+
+#include "gui/cbitmap.h"
+#include "gui/cdraw_context.h"
+#include "gui/cframe.h"
+#include "gui/cvstgui_timer.h"
+#include "platform/clock.h"
+#include "tests/gui/fixture_resources.h"
+#include "tests/gui/recorders.h"
+
+namespace {
+
+using fixtures::pixel;
+
+// Paints its rectangle in one colour and counts its draws.
+struct Patch : CView {
+    CColor color;
+    int draws = 0;
+    int* destroyed;
+    Patch(const CRect& r, CColor c, int* destroyed = nullptr)
+        : CView(r), color(c), destroyed(destroyed) {}
+    ~Patch() override {
+        if (destroyed) ++*destroyed;
+    }
+    void draw(CDrawContext* context) override {
+        ++draws;
+        context->setFillColor(color);
+        context->drawRect(size, kDrawFilled);
+        setDirty(false);
+    }
+};
+
+struct FrameFixture : ::testing::Test {
+    fixtures::Resources res;
+    RecordingEditor editor;
+    CFrame* frame = nullptr;
+    void SetUp() override {
+        res.addPicture(100, fixtures::solid(60, 40, 0, 0, 1));  // blue panel
+        frame = new CFrame(CRect(0, 0, 60, 40), nullptr, &editor);
+        auto* background = new CBitmap(100);
+        frame->setBackground(background);
+        background->forget();
+    }
+    void TearDown() override {
+        if (frame) frame->forget();
+    }
+    cairo_surface_t* image() const { return frame->getImage(); }
+};
+
+TEST_F(FrameFixture, RedrawsOnlyDirtyViewsAndRestoresTheBackground) {
+    auto* a = new Patch(CRect(0, 0, 10, 10), CColor{255, 0, 0, 255});
+    auto* b = new Patch(CRect(20, 0, 30, 10), CColor{0, 255, 0, 255});
+    ASSERT_TRUE(frame->isValid());
+    frame->addView(a);
+    frame->addView(b);
+    frame->idle();
+    EXPECT_EQ(pixel(image(), 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(pixel(image(), 15, 5), 0xFF0000FFu);
+    const int aDraws = a->draws, bDraws = b->draws;
+
+    frame->idle();
+    EXPECT_EQ(a->draws, aDraws) << "nothing changed, nothing drawn";
+    b->invalid();
+    frame->idle();
+    EXPECT_EQ(a->draws, aDraws);
+    EXPECT_EQ(b->draws, bDraws + 1);
+
+    b->setVisible(false);
+    frame->idle();
+    EXPECT_EQ(pixel(image(), 25, 5), 0xFF0000FFu) << "background back under the hidden view";
+}
+
+TEST_F(FrameFixture, RemovesAndDestroysItsViewsOnce) {
+    int destroyed = 0;
+    frame->addView(new Patch(CRect(0, 0, 5, 5), CColor{}, &destroyed));
+    auto* kept = new Patch(CRect(0, 0, 5, 5), CColor{}, &destroyed);
+    frame->addView(kept);
+    EXPECT_FALSE(frame->addView(kept)) << "a view is added once";
+    EXPECT_TRUE(frame->removeView(kept));
+    EXPECT_EQ(destroyed, 1);
+    frame->forget();
+    frame = nullptr;
+    EXPECT_EQ(destroyed, 2);
+}
+
+struct Clicker : CView {
+    std::vector<std::string>* calls;
+    CMouseEventResult answer;
+    const char* name;
+    Clicker(const CRect& r, std::vector<std::string>* calls, CMouseEventResult answer,
+            const char* name)
+        : CView(r), calls(calls), answer(answer), name(name) {}
+    CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override {
+        calls->push_back(std::string(name) + " down " + std::to_string(where.x) + " " +
+                         std::to_string(buttons));
+        return answer;
+    }
+    CMouseEventResult onMouseMoved(CPoint&, const int32_t&) override {
+        calls->push_back(std::string(name) + " moved");
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseUp(CPoint&, const int32_t&) override {
+        calls->push_back(std::string(name) + " up");
+        return kMouseEventHandled;
+    }
+};
+
+TEST_F(FrameFixture, MouseGoesToTheTopmostViewThatTakesIt) {
+    std::vector<std::string> calls;
+    frame->addView(new Clicker(CRect(0, 0, 30, 30), &calls, kMouseEventHandled, "under"));
+    auto* over = new Clicker(CRect(10, 10, 30, 30), &calls, kMouseEventNotHandled, "over");
+    frame->addView(over);
+    auto* disabled = new Clicker(CRect(10, 10, 30, 30), &calls, kMouseEventHandled, "off");
+    disabled->setMouseEnabled(false);
+    frame->addView(disabled);
+
+    CPoint p(15, 15);
+    frame->onMouseDown(p, kLButton);
+    frame->onMouseMoved(p, kLButton);
+    frame->onMouseUp(p, kLButton);
+    frame->onMouseMoved(p, 0);
+    const std::vector<std::string> expected = {"over down 15 2", "under down 15 2", "under moved",
+                                               "under up"};
+    EXPECT_EQ(calls, expected);
+}
+
+struct TimerTarget : CBaseObject {
+    int fired = 0;
+    CVSTGUITimer* toDelete = nullptr;
+    CMessageResult notify(CBaseObject*, const char* message) override {
+        if (std::string(message) == CVSTGUITimer::kMsgTimer) ++fired;
+        if (toDelete) {
+            toDelete->forget();
+            toDelete = nullptr;
+        }
+        return kMessageNotified;
+    }
+};
+
+TEST(Timer, FiresWhenDueAndSurvivesTimersDeletedByACallback) {
+    TimerTarget target, other;
+    auto* timer = new CVSTGUITimer(&target, 24);
+    auto* second = new CVSTGUITimer(&other, 24);
+    timer->start();
+    second->start();
+    target.toDelete = second;  // the first callback deletes the second timer
+    const uint32_t now = platform::tickCountMs();
+    CVSTGUITimer::fireDueTimers(now);
+    EXPECT_EQ(target.fired, 0);
+    CVSTGUITimer::fireDueTimers(now + 30);
+    EXPECT_EQ(target.fired, 1);
+    EXPECT_EQ(other.fired, 0);
+    CVSTGUITimer::fireDueTimers(now + 40);
+    EXPECT_EQ(target.fired, 1) << "next one is 24 ms after the last firing";
+    CVSTGUITimer::fireDueTimers(now + 60);
+    EXPECT_EQ(target.fired, 2);
+    timer->stop();
+    CVSTGUITimer::fireDueTimers(now + 1000);
+    EXPECT_EQ(target.fired, 2);
+    timer->forget();
+}
+
+}  // namespace
