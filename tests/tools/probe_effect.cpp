@@ -1,7 +1,11 @@
 // A tiny VST 2.4 effect for the renderer's tests: it writes what the host told
 // it into its output. Left: the song position of the block (-1 without time
 // info). Right: each note-on's note number at its sample, plus 0.5 throughout
-// when the host reports input 2 unconnected.
+// when the host reports input 2 unconnected. Two parameters with display texts
+// for the parameter look-ups: "Level" (000..100 %) and "Mode" (three choices,
+// one longer than the eight characters a host reads).
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "host/vst_abi.h"
@@ -15,7 +19,10 @@ struct Probe {
     int32_t noteCount = 0;
     int32_t noteFrame[256] = {};
     int32_t noteNumber[256] = {};
+    float values[2] = {0.5f, 0.0f};
 };
+
+const char* const kModes[] = {"soft", "hard", "very loud"};
 
 Probe* probeOf(AEffect* e) { return static_cast<Probe*>(e->object); }
 
@@ -44,17 +51,24 @@ intptr_t dispatch(AEffect* e, int32_t opcode, int32_t index, intptr_t value, voi
             std::strcpy(static_cast<char*>(ptr), "Probe");
             return 1;
         case effGetParamName:
-            std::strcpy(static_cast<char*>(ptr), "Level");
+            std::strcpy(static_cast<char*>(ptr), index == 0 ? "Level" : "Mode");
+            return 0;
+        case effGetParamLabel:
+            std::strcpy(static_cast<char*>(ptr), index == 0 ? "%" : "");
             return 0;
         case effGetParamDisplay:
-            std::strcpy(static_cast<char*>(ptr), "0");
+            if (index == 0)
+                std::snprintf(static_cast<char*>(ptr), 9, "%03d",
+                              static_cast<int>(std::lround(p->values[0] * 100.0f)));
+            else
+                std::snprintf(static_cast<char*>(ptr), 9, "%s",
+                              kModes[static_cast<int>(p->values[1] * 2.999f)]);
             return 0;
         case effCanDo:
             return std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ? 1 : 0;
         case effGetVstVersion: return 2400;
         default: return 0;
     }
-    (void)index;
 }
 
 void process(AEffect* e, float** inputs, float** outputs, int32_t frames) {
@@ -74,8 +88,12 @@ void process(AEffect* e, float** inputs, float** outputs, int32_t frames) {
     (void)inputs;
 }
 
-void setParameter(AEffect*, int32_t, float) {}
-float getParameter(AEffect*, int32_t) { return 0.0f; }
+void setParameter(AEffect* e, int32_t index, float value) {
+    if (index >= 0 && index < 2) probeOf(e)->values[index] = value;
+}
+float getParameter(AEffect* e, int32_t index) {
+    return index >= 0 && index < 2 ? probeOf(e)->values[index] : 0.0f;
+}
 
 }  // namespace
 
@@ -90,7 +108,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.getParameter = getParameter;
     e.processReplacing = process;
     e.numPrograms = 0;
-    e.numParams = 1;
+    e.numParams = 2;
     e.numInputs = 2;
     e.numOutputs = 2;
     e.flags = effFlagsCanReplacing;

@@ -68,3 +68,34 @@ TEST(RenderHostProbe, MonoReportsTheSecondInputUnconnected) {
     EXPECT_EQ(path.at(500, 1), 0.5f);
     EXPECT_EQ(both.at(500, 1), 0.0f);
 }
+
+// The look-ups by name and display text, on an effect whose texts are known.
+TEST(RenderHostProbe, ParameterValuesByNumberTextAndCutText) {
+    struct Case {
+        std::string set;
+        int exitCode;
+        const char* shown;  // Level, Mode as --list-params prints them, or part of the error
+    };
+    const Case cases[] = {
+        {"Level=75", 0, "075"},          // display terms
+        {"level=0.25", 0, "025"},        // normalized; names ignore case
+        {"Level=40%", 0, "040"},         // with the label as unit
+        {"Level=0", 0, "000"},           // both readings agree
+        {"Level=1", 2, "Level=1 is ambiguous: normalized 1 shows \"100\", display \"001\""},
+        {"Level=display:1", 0, "001"},
+        {"Level=norm:1", 0, "100"},
+        {"Level=150", 2, "bad value \"150\" for Level; it accepts a normalized value 0..1 or a display value: 000..100 %"},
+        {"Mode=hard", 0, "hard"},
+        {"Mode=very loud", 0, "very lou"},  // the host reads eight characters
+        {"Mode=Soft", 0, "soft"},
+        {"Mode=medium", 2, "it accepts a normalized value 0..1 or a display value: soft, hard, very lou"},
+        {"Volume=3", 2, "unknown parameter \"Volume\"; the plug-in has: Level, Mode"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r =
+            runRender({"--plugin", ORBISTO_PROBE_PATH, "--set", c.set, "--list-params"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.set << ": " << r.err;
+        const std::string& text = c.exitCode == 0 ? r.out : r.err;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << c.set << ": " << text;
+    }
+}
