@@ -60,7 +60,10 @@ const char* usageText() {
            "  --list-programs      print the plug-in's programs and exit\n"
            "  --list-params        print the parameters (after --program/--set) and exit\n"
            "  --write-demo-midi FILE.mid  write the demo's MIDI part and exit\n"
-           "  -h, --help           this text\n";
+           "  -h, --help           this text\n"
+           "\n"
+           "Exit status: 0 done, 2 bad command line, 3 input audio, 4 output, 5 plug-in,\n"
+           "6 MIDI file.\n";
 }
 
 bool parseOptions(int argc, char** argv, RenderOptions* options, std::string* error) {
