@@ -1,8 +1,21 @@
 // Orbisto: the effect object a host talks to.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/krsp_eg_breakpoint.h"
+#include "engine/midi_learn.h"
+#include "engine/one_pole_access.h"
+#include "engine/pan_gain_cache.h"
+#include "engine/program_record.h"
+#include "engine/shared_tables_users.h"
 #include "host/audio_effect_x.h"
 
+class AssignmentsWriter;
 class OrbistoParameterManager;
 
 class Orbisto : public AudioEffectX {
@@ -15,7 +28,13 @@ public:
     explicit Orbisto(audioMasterCallback audioMaster);
     ~Orbisto() override;
 
+    // Host-facing operations.
+    void resume() override;
+    void setSampleRate(float rate) override;
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+    int32_t processEvents(VstEvents* events) override;
+    void setParameter(int32_t index, float value) override;
+    void setParameterAutomated(int32_t index, float value) override;
 
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
@@ -29,6 +48,108 @@ public:
     void getParameterDisplay(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
 
+    // Programs (orbisto_programs.cpp).
+    void setProgram(int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+
+    // Editor-facing operations; any pointer of getDisplayState may be null.
+    void getDisplayState(float* inL, float* inR, float* outL, float* outR, float* gainL,
+                         float* gainR, float* phase, float* offsetPhase, float* threshold);
+    float getEditorValue(int32_t index);
+    void getValueStrings(int32_t index, std::vector<std::string>& list);
+    float getParameterMin(int32_t index);
+    float getParameterMax(int32_t index);
+    void startMidiLearn(int32_t index);
+    // One MIDI control change (7-bit controller and value); deltaFrames is not used.
+    void handleControlChange(int32_t controller, int32_t value, int32_t deltaFrames);
+    // The learn state for an editor that shows it at idle (0 idle, 1 listening).
+    int32_t getLearnState() const { return midiLearn.learnState(); }
+    int32_t getLearnParameter() const { return midiLearn.learnParameter(); }
+    int32_t getTrigCounter() const { return trigCounter.load(std::memory_order_relaxed); }
+    int32_t getTrigCount() const { return trigCount.load(std::memory_order_relaxed); }
+    void resetTrigCounter() { trigCounter.store(0, std::memory_order_relaxed); }
+
 protected:
+    // Members in their fixed order. Members the audio thread shares with other
+    // threads are relaxed atomics, each read and written whole; members only
+    // the audio thread touches are plain.
+
+    // midiAssignments, learnState and learnParameter (orbisto_midi.cpp).
+    MidiLearn midiLearn;
     OrbistoParameterManager* paramManager = nullptr;  // owned
+    ProgramRecord programs[kNumPrograms];
+    std::atomic<int32_t> panLaw{0};
+    std::atomic<int32_t> shape{0};
+    float panLeft = 0.0f;   // pan positions of the current sample (audio thread)
+    float panRight = 0.0f;
+    std::atomic<float> depth{0.0f};
+    std::atomic<float> inputMixDirect{1.0f};
+    std::atomic<float> inputMixCross{0.0f};
+    std::atomic<float> targetPan{0.5f};
+    std::atomic<double> lfoPhase{0.0};  // written by the audio thread, read by the display
+    double hostPpqPos = 0.0;            // last host answer (audio thread)
+    double hostTempo = 120.0;
+    std::atomic<int32_t> trigSource{0};
+    std::atomic<int32_t> trigCounter{0};
+    std::atomic<int32_t> trigCount{0};
+    std::atomic<float> trigThreshold{0.0f};
+    std::atomic<bool> envelopeMode{false};
+    std::atomic<bool> directMode{false};
+    std::atomic<bool> trigPending{false};
+    bool gateOpen = false;  // audio thread
+    krsp_eg_breakpoint trigEnvelope;
+    std::atomic<bool> alternate{false};
+    float alternateOffset = 0.0f;  // audio thread
+    std::atomic<int32_t> activeInputs{2};
+    EngineSmoother gainSmootherL;
+    EngineSmoother gainSmootherR;
+    EngineSmoother panSmoother;
+    EngineFollower inputFollowerL;
+    EngineFollower inputFollowerR;
+    EngineFollower outputFollowerL;
+    EngineFollower outputFollowerR;
+    EngineFollower triggerFollowerL;
+    EngineFollower triggerFollowerR;
+
+    // The shared tables as this effect reads them (null when memory ran out).
+    SharedTableSet tables;
+    // The current program as setParameter sees it on any thread.
+    std::atomic<int32_t> currentProgram{0};
+    // Stores the assignments off the audio thread; null without a file to write.
+    std::unique_ptr<AssignmentsWriter> assignmentsWriter;
+    // Gains per oscillator point for the free-running loop (audio thread).
+    PanGainCache panGainCache;
+    // Tests compare the fast loop with the loop that steps the objects themselves.
+    bool forceGuardedLoop = false;
+
+private:
+    enum class TriggerMode { kFree, kFreeCached, kAudio, kNote, kDirect };
+    struct BlockSetup;
+
+    // Construction step 9: the editor for this effect.
+    void createEditor();
+    // Calls into the editor; each does nothing while there is none.
+    void editorSetParameter(int32_t index, float value);
+    void editorUpdateCountDisplay(int32_t counter, int32_t total);
+    void editorHighlight(int32_t index, bool on);
+
+    // MIDI learn's link to this effect, and the assignments file (orbisto_midi.cpp).
+    class LearnLink;
+    void loadMidiAssignments();
+    void applyPendingMidiForgets();
+    void finishMidiAssignments();
+
+    void prepareBlock(BlockSetup& block);
+    // The loop for ordinary audio: the one-pole states in registers.
+    template <bool kStereo, TriggerMode kMode>
+    void runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames);
+    template <bool kStereo, TriggerMode kMode>
+    void runBlockGuarded(BlockSetup& block, float** inputs, float** outputs, int32_t frames);
+    void passThrough(float** inputs, float** outputs, int32_t frames, bool stereo);
+
+    // Per-sample trigger steps (orbisto_trigger_steps.h).
+    void detectAudioTrigger(float magnitudeL, float magnitudeR);
+    void countPendingTrigger(double& phase, bool synced);
 };

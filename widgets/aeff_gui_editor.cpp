@@ -7,7 +7,7 @@
 #include "gui/cframe.h"
 #include "host/audio_effect_x.h"
 
-int32_t AEffGUIEditor::knobMode = kCircularMode;
+std::atomic<int32_t> AEffGUIEditor::knobMode{kCircularMode};
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect, platform::Clock& clock)
     : AEffEditor(effect), clock(clock) {
@@ -69,7 +69,7 @@ bool AEffGUIEditor::onKeyUp(VstKeyCode& key) {
 }
 
 bool AEffGUIEditor::setKnobMode(int32_t mode) {
-    knobMode = mode;
+    knobMode.store(mode, std::memory_order_relaxed);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // and carries the process-wide knob mode.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "gui/vstgui_editor_interface.h"
@@ -31,7 +32,7 @@ public:
     virtual void draw(ERect* area);
 
     void doIdleStuff() override;
-    int32_t getKnobMode() const override { return knobMode; }
+    int32_t getKnobMode() const override { return knobMode.load(std::memory_order_relaxed); }
     void beginEdit(int32_t index) override;
     void endEdit(int32_t index) override;
 
@@ -42,7 +43,8 @@ public:
     static constexpr uint32_t kIdlePeriodMs = 100;
 
 protected:
-    static int32_t knobMode;
+    // Process-wide; editors on several threads set it while others read it.
+    static std::atomic<int32_t> knobMode;
 
     CFrame* frame = nullptr;
     ERect rect{};

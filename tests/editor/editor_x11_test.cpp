@@ -161,6 +161,7 @@ TEST_F(EditorInHost, OpensAndClosesRepeatedlyAndReplacesOnReopen) {
 }
 
 TEST_F(EditorInHost, ShowsThePanelAndAClickReachesTheHostAsAutomation) {
+    plugin->setParameter(1, 0.0f);  // Tempo Sync off, whatever program 0 set
     ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
     idle();
     const std::vector<Window> kids = children();

@@ -9,21 +9,16 @@ namespace {
 
 struct Expected {
     const char* name;
-    const char* label;
-    const char* display;
-    float normalized;
+    const char* label;  // null: depends on the value
 };
 
-// The defaults a freshly loaded effect reports.
-const Expected kDefaults[16] = {
-    {"Rate", "", "01.00", 0.6058716f},   {"Sync", "", "Off", 0},
-    {"Depth", "%", "050", 0.5f},         {"StartPhs", "Deg", "000", 0},
-    {"PhaseOff", "Deg", "180", 0.5f},    {"Bias", "", "CTR", 0.5f},
-    {"Shape", "", "sine", 0},            {"Pan Law", "", "equal po", 0},
-    {"Source", "", "free", 0},           {"Thrshold", "dB", "-40.0", 0},
-    {"TrigTime", "", "INF", 1},          {"TrigAttk", "ms", "001", 0},
-    {"TrigDecy", "s", "10.0", 1},        {"TrigCont", "", "   1", 0},
-    {"TrigInvt", "", "Off", 0},          {"SumInput", "", "Off", 0},
+// Names and registered labels. The time labels follow the value ("ms", "s",
+// or none for an unlimited time), so they are checked apart.
+const Expected kParameters[16] = {
+    {"Rate", ""},     {"Sync", ""},     {"Depth", "%"},     {"StartPhs", "Deg"},
+    {"PhaseOff", "Deg"}, {"Bias", ""},  {"Shape", ""},      {"Pan Law", ""},
+    {"Source", ""},   {"Thrshold", "dB"}, {"TrigTime", nullptr}, {"TrigAttk", nullptr},
+    {"TrigDecy", nullptr}, {"TrigCont", ""}, {"TrigInvt", ""}, {"SumInput", ""},
 };
 
 std::unique_ptr<vsthost::Plugin> loadPlugin() {
@@ -41,25 +36,33 @@ TEST(ParametersThroughTheAbi, NamesLabelsAndDisplaysOfAllSixteen) {
         const std::string name = plugin->paramName(i);
         const std::string label = plugin->paramLabel(i);
         const std::string text = plugin->paramDisplay(i);
-        EXPECT_EQ(name, kDefaults[i].name) << i;
-        EXPECT_EQ(label, kDefaults[i].label) << i;
-        // Factory program 0 arrives with the engine's setParameter; until then the
-        // defaults show. Either way every text fits the host's eight characters.
+        EXPECT_EQ(name, kParameters[i].name) << i;
+        if (kParameters[i].label) EXPECT_EQ(label, kParameters[i].label) << i;
+        else EXPECT_TRUE(label.empty() || label == "ms" || label == "s") << i << ": " << label;
+        // Every text fits the host's eight characters.
         EXPECT_LE(name.size(), 8u) << i;
         EXPECT_LE(label.size(), 8u) << i;
+        EXPECT_FALSE(text.empty()) << i;
         EXPECT_LE(text.size(), 8u) << i;
     }
 }
 
-TEST(ParametersThroughTheAbi, DefaultsBeforeAnyProgram) {
+TEST(ParametersThroughTheAbi, TimeLabelsFollowTheValue) {
     auto plugin = loadPlugin();
     ASSERT_TRUE(plugin);
-    // Only meaningful until the effect applies program 0 in its constructor.
-    if (plugin->paramDisplay(1) == "On") GTEST_SKIP() << "a factory program is applied at load";
-    for (int32_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(plugin->paramDisplay(i), kDefaults[i].display) << i;
-        EXPECT_NEAR(plugin->getParameter(i), kDefaults[i].normalized, 1e-6f) << i;
+    const struct {
+        float normalized;
+        const char* display;
+        const char* label;
+    } trigTime[] = {{1.0f, "INF", ""}, {0.0f, "002", "ms"}};
+    for (const auto& c : trigTime) {
+        plugin->setParameter(10, c.normalized);
+        EXPECT_EQ(plugin->paramDisplay(10), c.display);
+        EXPECT_EQ(plugin->paramLabel(10), c.label);
     }
+    plugin->setParameter(12, 1.0f);
+    EXPECT_EQ(plugin->paramDisplay(12), "10.0");
+    EXPECT_EQ(plugin->paramLabel(12), "s");
 }
 
 TEST(ParametersThroughTheAbi, IndicesOutsideTheSetAreHarmless) {
