@@ -186,6 +186,8 @@ int main(int argc, char** argv) {
         info.rate = rate;
         info.tempo = o.tempo;
         info.startBeat = o.startBeat;
+        for (const TimedMidi& m : midi)
+            if ((m.status & 0xF0) == 0x90 && m.data2 > 0) info.noteFrames.push_back(m.frame);
         if (!drawPlot(plotOut.tempPath(), trace, info, &error)) return fail(kExitOutput, error);
     }
     if (!audioOut.commit(&error)) return fail(kExitOutput, error);

@@ -27,6 +27,7 @@ constexpr Rgb kRightColour{0.10, 0.45, 0.80};
 constexpr Rgb kGrid{0.85, 0.85, 0.85};
 constexpr Rgb kBarLine{0.62, 0.62, 0.62};
 constexpr Rgb kInk{0.15, 0.15, 0.15};
+constexpr Rgb kNoteColour{0.45, 0.25, 0.60};
 
 struct Panel {
     double x, y, w, h;
@@ -201,6 +202,25 @@ bool drawPlot(const std::string& path, const LevelTrace& trace, const PlotInfo& 
         curve(cr, gains, points.size(), [&](size_t i) { return points[i].gainRight; }, 0.0,
               gainTop);
     }
+    // Note-ons: a tick at the top of the gains panel and a faint line through it.
+    if (!info.noteFrames.empty()) {
+        const double totalFrames = static_cast<double>(points.size()) * trace.windowFrames();
+        cairo_set_line_width(cr, 1.0);
+        for (int64_t frame : info.noteFrames) {
+            if (frame < 0 || frame >= totalFrames) continue;
+            const double x = std::round(gains.x + frame / totalFrames * gains.w) + 0.5;
+            colour(cr, kNoteColour, 0.25);
+            cairo_move_to(cr, x, gains.y);
+            cairo_line_to(cr, x, gains.y + gains.h);
+            cairo_stroke(cr);
+            colour(cr, kNoteColour);
+            cairo_move_to(cr, x - 4, gains.y);
+            cairo_line_to(cr, x + 4, gains.y);
+            cairo_line_to(cr, x, gains.y + 7);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+    }
     border(cr, gains);
     // Legend.
     const double legendX = gains.x + gains.w - 150;
@@ -215,6 +235,16 @@ bool drawPlot(const std::string& path, const LevelTrace& trace, const PlotInfo& 
         cairo_fill(cr);
         colour(cr, kInk);
         text(cr, legendX + 99, gains.y - 10, "right", 12, 0.0);
+    }
+    if (!info.noteFrames.empty()) {
+        colour(cr, kNoteColour);
+        cairo_move_to(cr, legendX - 86, gains.y - 18);
+        cairo_line_to(cr, legendX - 78, gains.y - 18);
+        cairo_line_to(cr, legendX - 82, gains.y - 11);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        colour(cr, kInk);
+        text(cr, legendX - 72, gains.y - 10, "note-on", 12, 0.0);
     }
 
     // Output envelope: left up from the centre line, right down.

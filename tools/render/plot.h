@@ -2,7 +2,9 @@
 // envelope over time, with a time axis in seconds and in beats.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/render/level_trace.h"
 
@@ -14,6 +16,7 @@ struct PlotInfo {
     double rate = 44100.0;
     double tempo = 120.0;
     double startBeat = 0.0;
+    std::vector<int64_t> noteFrames;  // MIDI note-ons, marked over the gains
 };
 
 // Draws the trace into a PNG at path. Answers false and a one-line reason.
