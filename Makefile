@@ -31,9 +31,9 @@ demo: build
 	  $(DEMO)/midi-trig.wav --plot $(DEMO)/midi-trig.png
 	@echo
 	@echo "Demo loop rendered through three programs (audio and plot of each):"
-	@echo "  synced pan      $(DEMO)/sync-pan.wav  $(DEMO)/sync-pan.png"
-	@echo "  audio trigger   $(DEMO)/audio-trig.wav  $(DEMO)/audio-trig.png"
-	@echo "  MIDI trigger    $(DEMO)/midi-trig.wav  $(DEMO)/midi-trig.png  (notes: $(DEMO)/demo-notes.mid)"
+	@echo "  06 Basic Sync Pan       $(DEMO)/sync-pan.wav  $(DEMO)/sync-pan.png"
+	@echo "  02 Simple Audio Trig    $(DEMO)/audio-trig.wav  $(DEMO)/audio-trig.png"
+	@echo "  20 MIDI Trig Alternat   $(DEMO)/midi-trig.wav  $(DEMO)/midi-trig.png  (notes: $(DEMO)/demo-notes.mid)"
 
 test: test-plain test-asan test-tsan
 
