@@ -140,15 +140,50 @@ std::vector<ParamResolver::Point> ParamResolver::scan(int32_t index) {
     return grid;
 }
 
-bool ParamResolver::matchText(const std::vector<Point>& grid, const std::string& value,
-                              float* normalized, std::string* shown) {
+float ParamResolver::pickInRun(int32_t index, float lo, float hi, const std::string& display,
+                               bool number) {
+    // Prefer an end of the range (switches land on 0 and 1); then, for a choice,
+    // the middle of its run (a list's entries sit at k / (n - 1)); for a number,
+    // the value with the fewest decimals near the middle (Depth 75 lands on 0.75).
+    // The grid found the run to within a step; narrow its edges down first.
+    auto edge = [&](float inside, float outside) {
+        for (int step = 0; step < 24; ++step) {
+            const float mid = 0.5f * (inside + outside);
+            if (mid == inside || mid == outside) break;
+            if (probe(index, mid).display == display) inside = mid;
+            else outside = mid;
+        }
+        return inside;
+    };
+    const float gridStep = 1.0f / kGridSteps;
+    if (lo > 0.0f) lo = edge(lo, std::max(0.0f, lo - gridStep));
+    if (hi < 1.0f) hi = edge(hi, std::min(1.0f, hi + gridStep));
+    std::vector<float> candidates;
+    if (lo <= 0.0f) candidates.push_back(0.0f);
+    if (hi >= 1.0f) candidates.push_back(1.0f);
+    const double middle = 0.5 * (static_cast<double>(lo) + hi);
+    if (!number) candidates.push_back(static_cast<float>(middle));
+    for (int digits = 1; digits <= 6; ++digits) {
+        const double step = std::pow(10.0, -digits);
+        const double nearest = std::round(middle / step) * step;
+        for (double c : {nearest, nearest - step, nearest + step})
+            if (c >= lo && c <= hi) candidates.push_back(static_cast<float>(c));
+    }
+    candidates.push_back(static_cast<float>(middle));
+    for (float c : candidates)
+        if (probe(index, c).display == display) return c;
+    return lo;
+}
+
+bool ParamResolver::matchText(int32_t index, const std::vector<Point>& grid,
+                              const std::string& value, float* normalized, std::string* shown) {
     const std::string wanted = foldText(value);
     if (wanted.empty()) return false;
     auto matches = [&](const Point& p) {
         return foldText(p.display) == wanted || foldText(p.display + p.label) == wanted ||
                foldText(p.display + " " + p.label) == wanted;
     };
-    // The middle of the longest run that shows the text: safely inside its range.
+    // The longest run that shows the text, and a value safely inside it.
     size_t bestStart = 0, bestLength = 0;
     for (size_t i = 0; i < grid.size();) {
         if (!matches(grid[i])) {
@@ -163,18 +198,19 @@ bool ParamResolver::matchText(const std::vector<Point>& grid, const std::string&
         }
         i = j;
     }
-    if (bestLength == 0) return matchCutText(grid, wanted, normalized, shown);
+    if (bestLength == 0) return matchCutText(index, grid, wanted, normalized, shown);
     const Point& first = grid[bestStart];
     const Point& last = grid[bestStart + bestLength - 1];
-    *normalized = 0.5f * (first.normalized + last.normalized);
+    *normalized = pickInRun(index, first.normalized, last.normalized, first.display, false);
     *shown = first.display;
     return true;
 }
 
 // Hosts read display texts into 8 characters, so "equal power" arrives as
 // "equal po": a full-length text that begins a display's cut-off form matches it.
-bool ParamResolver::matchCutText(const std::vector<Point>& grid, const std::string& wanted,
-                                 float* normalized, std::string* shown) {
+bool ParamResolver::matchCutText(int32_t index, const std::vector<Point>& grid,
+                                 const std::string& wanted, float* normalized,
+                                 std::string* shown) {
     std::string found;
     size_t first = 0, last = 0;
     for (size_t i = 0; i < grid.size(); ++i) {
@@ -191,10 +227,10 @@ bool ParamResolver::matchCutText(const std::vector<Point>& grid, const std::stri
         last = i;
     }
     if (found.empty()) return false;
-    // The middle of the first run that shows the text.
+    // The first run that shows the text.
     size_t end = first;
     while (end + 1 <= last && grid[end + 1].display == found) ++end;
-    *normalized = 0.5f * (grid[first].normalized + grid[end].normalized);
+    *normalized = pickInRun(index, grid[first].normalized, grid[end].normalized, found, false);
     *shown = found;
     return true;
 }
@@ -229,9 +265,8 @@ bool ParamResolver::matchNumber(int32_t index, const std::vector<Point>& grid,
         while (b + 1 < grid.size() && usable(grid[b + 1]) &&
                grid[b + 1].display == grid[best].display)
             ++b;
-        const float middle = 0.5f * (grid[a].normalized + grid[b].normalized);
-        const Point check = probe(index, middle);
-        *normalized = check.display == grid[best].display ? middle : grid[best].normalized;
+        *normalized =
+            pickInRun(index, grid[a].normalized, grid[b].normalized, grid[best].display, true);
         *shown = grid[best].display;
         return true;
     }
@@ -335,7 +370,7 @@ bool ParamResolver::resolveValue(int32_t index, const std::string& value, float*
     const std::vector<Point> grid = scan(index);
     float displayValue = 0.0f;
     std::string shown;
-    bool asDisplay = matchText(grid, text, &displayValue, &shown);
+    bool asDisplay = matchText(index, grid, text, &displayValue, &shown);
     if (!asDisplay) asDisplay = matchNumber(index, grid, text, &displayValue, &shown);
     std::string normalizedShows;
     if (asNormalized && asDisplay) normalizedShows = probe(index, static_cast<float>(x)).display;

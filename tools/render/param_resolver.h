@@ -45,9 +45,10 @@ private:
     };
     std::vector<Point> scan(int32_t index);
     Point probe(int32_t index, float normalized);
-    bool matchText(const std::vector<Point>& grid, const std::string& value, float* normalized,
-                   std::string* shown);
-    bool matchCutText(const std::vector<Point>& grid, const std::string& wanted,
+    float pickInRun(int32_t index, float lo, float hi, const std::string& display, bool number);
+    bool matchText(int32_t index, const std::vector<Point>& grid, const std::string& value,
+                   float* normalized, std::string* shown);
+    bool matchCutText(int32_t index, const std::vector<Point>& grid, const std::string& wanted,
                       float* normalized, std::string* shown);
     bool matchNumber(int32_t index, const std::vector<Point>& grid, const std::string& value,
                      float* normalized, std::string* shown);
