@@ -44,14 +44,14 @@ std::vector<std::string> programNames(vsthost::Plugin* plugin) {
     return names;
 }
 
-bool selectProgram(vsthost::Plugin* plugin, const std::string& spec, std::string* error) {
+bool selectProgram(vsthost::Plugin* plugin, const std::string& wanted, std::string* error) {
     const int32_t count = plugin->effect()->numPrograms;
-    const bool digits = !spec.empty() && spec.size() < 10 &&
-                        spec.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits = !wanted.empty() && wanted.size() < 10 &&
+                        wanted.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
-        const long n = std::stol(spec);
+        const long n = std::stol(wanted);
         if (n >= count) {
-            *error = "no program " + spec + ": the plug-in has " + std::to_string(count) +
+            *error = "no program " + wanted + ": the plug-in has " + std::to_string(count) +
                      " programs, numbered 0.." + std::to_string(count - 1);
             return false;
         }
@@ -61,21 +61,21 @@ bool selectProgram(vsthost::Plugin* plugin, const std::string& spec, std::string
     const std::vector<std::string> names = programNames(plugin);
     int found = -1;
     for (size_t i = 0; i < names.size() && found < 0; ++i)
-        if (names[i] == spec) found = static_cast<int>(i);
+        if (names[i] == wanted) found = static_cast<int>(i);
     if (found < 0) {
         int hits = 0;
         for (size_t i = 0; i < names.size(); ++i)
-            if (foldText(names[i]) == foldText(spec)) {
+            if (foldText(names[i]) == foldText(wanted)) {
                 found = static_cast<int>(i);
                 ++hits;
             }
         if (hits > 1) {
-            *error = "program name \"" + spec + "\" is ambiguous; give its number (--list-programs)";
+            *error = "program name \"" + wanted + "\" is ambiguous; give its number (--list-programs)";
             return false;
         }
     }
     if (found < 0) {
-        *error = "unknown program \"" + spec + "\"; the plug-in has " + std::to_string(count) +
+        *error = "unknown program \"" + wanted + "\"; the plug-in has " + std::to_string(count) +
                  " programs (see --list-programs)";
         return false;
     }

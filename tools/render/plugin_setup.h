@@ -16,7 +16,7 @@ std::vector<std::string> programNames(vsthost::Plugin* plugin);
 
 // Selects a program by number (from 0) or name (exact, then ignoring case and
 // surrounding spaces when that is unique). Answers false and a one-line reason.
-bool selectProgram(vsthost::Plugin* plugin, const std::string& spec, std::string* error);
+bool selectProgram(vsthost::Plugin* plugin, const std::string& wanted, std::string* error);
 
 void printPrograms(vsthost::Plugin* plugin, std::FILE* out);
 void printParameters(vsthost::Plugin* plugin, std::FILE* out);
