@@ -16,8 +16,24 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The demo loop through three contrasting factory programs, each with a plot:
+# 5 "06 Basic Sync Pan", 1 "02 Simple Audio Trig", 19 "20 MIDI Trig Alternat".
+RENDER = ./$(BUILD)/tools/render/orbisto-render
+DEMO = $(BUILD)/demo
+
 demo: build
 	./$(BUILD)/tools/orbisto-inspect
+	@mkdir -p $(DEMO)
+	@$(RENDER) --write-demo-midi $(DEMO)/demo-notes.mid
+	@$(RENDER) --program 5 $(DEMO)/sync-pan.wav --plot $(DEMO)/sync-pan.png
+	@$(RENDER) --program 1 $(DEMO)/audio-trig.wav --plot $(DEMO)/audio-trig.png
+	@$(RENDER) --program 19 --midi $(DEMO)/demo-notes.mid \
+	  $(DEMO)/midi-trig.wav --plot $(DEMO)/midi-trig.png
+	@echo
+	@echo "Demo loop rendered through three programs (audio and plot of each):"
+	@echo "  06 Basic Sync Pan       $(DEMO)/sync-pan.wav  $(DEMO)/sync-pan.png"
+	@echo "  02 Simple Audio Trig    $(DEMO)/audio-trig.wav  $(DEMO)/audio-trig.png"
+	@echo "  20 MIDI Trig Alternat   $(DEMO)/midi-trig.wav  $(DEMO)/midi-trig.png  (notes: $(DEMO)/demo-notes.mid)"
 
 test: test-plain test-asan test-tsan
 
