@@ -54,3 +54,22 @@ void CControl::setDirty(bool state) {
 bool CControl::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CControl") == 0) || CView::isTypeOf(name);
 }
+
+bool CControl::settleValue(float before) {
+    bounceValue();
+    if (value == before) return false;
+    if (listener) listener->valueChanged(this);
+    invalid();
+    return true;
+}
+
+void CControl::stepByWheel(float step) {
+    const float before = value;
+    value += step;
+    bounceValue();
+    if (value == before) return;
+    beginEdit();
+    if (listener) listener->valueChanged(this);
+    endEdit();
+    invalid();
+}

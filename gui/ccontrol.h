@@ -45,6 +45,11 @@ public:
 
     // Limits the value to min..max.
     virtual void bounceValue();
+    // After a drag or wheel step from `before`: limits the value and, when it
+    // moved, tells the listener and asks for a redraw. True when it moved.
+    bool settleValue(float before);
+    // A wheel step of `step` as a whole gesture of its own.
+    void stepByWheel(float step);
     // A Ctrl+left click restores the default value as one gesture; true when it did.
     virtual bool checkDefaultValue(int32_t buttons);
     // Offers a click with Ctrl, Shift or Alt to the listener; true when it was taken.

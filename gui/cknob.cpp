@@ -109,11 +109,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const int32_t& buttons) {
     } else {
         value = valueFromPoint(where);
     }
-    bounceValue();
-    if (value != before) {
-        if (listener) listener->valueChanged(this);
-        invalid();
-    }
+    settleValue(before);
     return kMouseEventHandled;
 }
 
@@ -123,17 +119,9 @@ CMouseEventResult CKnob::onMouseUp(CPoint&, const int32_t&) {
 }
 
 bool CKnob::onWheel(const CPoint&, const float& distance, const int32_t& buttons) {
-    const float before = value;
     float step = distance * (vmax - vmin) / 100.0f;
     if (buttons & kShift) step /= zoomFactor;
-    value += step;
-    bounceValue();
-    if (value != before) {
-        beginEdit();
-        if (listener) listener->valueChanged(this);
-        endEdit();
-        invalid();
-    }
+    stepByWheel(step);
     return true;
 }
 

@@ -76,11 +76,7 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const int32_t& buttons) {
     n = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
     if (style & kRight) n = 1.0f - n;
     value = vmin + n * (vmax - vmin);
-    bounceValue();
-    if (value != before) {
-        if (listener) listener->valueChanged(this);
-        invalid();
-    }
+    settleValue(before);
     return kMouseEventHandled;
 }
 
@@ -90,17 +86,9 @@ CMouseEventResult CSlider::onMouseUp(CPoint&, const int32_t&) {
 }
 
 bool CSlider::onWheel(const CPoint&, const float& distance, const int32_t& buttons) {
-    const float before = value;
     float step = distance * (vmax - vmin) / 20.0f;
     if (buttons & kShift) step /= zoomFactor;
-    value += step;
-    bounceValue();
-    if (value != before) {
-        beginEdit();
-        if (listener) listener->valueChanged(this);
-        endEdit();
-        invalid();
-    }
+    stepByWheel(step);
     return true;
 }
 
