@@ -197,8 +197,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     float* outR = outputs[1];
     const BlockSetup b = block;
     double phase = b.phase;
-    float positionL = panLeft;
-    float positionR = panRight;
+    __m128 positions = _mm_setr_ps(panLeft, panRight, 0.0f, 0.0f);  // [left, right]
 
     EngineFollower* const followers[4] = {&inputFollowerL, &inputFollowerR, &outputFollowerL,
                                           &outputFollowerR};
@@ -211,6 +210,10 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     const __m128 cross = _mm_set1_ps(b.mixCross);
     const __m128 lawScale = _mm_set1_ps(1023.0f);
     const __m128 lawTop = _mm_set1_ps(float(kTableMask));
+    const __m128 depth = _mm_set1_ps(b.depth);
+    const __m128 factors = _mm_setr_ps(b.factorL, b.factorR, 0.0f, 0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 rightLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
     // The output followers run one sample behind, so their step does not wait
     // for this sample's gains; each follower still takes its inputs in order.
     // Fed its own state, a follower stays exactly where it is.
@@ -221,18 +224,27 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     int32_t pointA = -1, pointB = -1;
     // The audio trigger's followers and gate, in registers for the block.
     AudioTriggerLanes trigger(triggerFollowerL, triggerFollowerR, trigThreshold.load(relaxed), gateOpen);
+    // Per frame of a chunk: whether the gate opens there. The gate steps are
+    // plain arithmetic on their own recurrences, so they run one chunk ahead,
+    // inside the previous chunk's output loop, where their chains overlap with
+    // the smoothers' instead of adding to them.
+    bool gateOpens[kMode == TriggerMode::kAudio ? kChunk : 1];
+    const auto gateStep = [&](int32_t i, int32_t k) __attribute__((always_inline)) {
+        gateOpens[k] = trigger.opens(std::fabs(inL[i]), std::fabs(inR[i]));
+    };
+    if (kMode == TriggerMode::kAudio)
+        for (int32_t k = 0; k < std::min(kChunk, frames); ++k) gateStep(k, k);
 
     for (int32_t first = 0; first < frames; first += kChunk) {
         const int32_t count = std::min(kChunk, frames - first);
+        const int32_t nextCount = std::min(kChunk, frames - first - count);
 
         // With the envelope, the steps that call out (trigger detection and
         // counting, the envelope itself) run first for the whole chunk; the
         // arithmetic that follows them then runs without calls in between.
         if (kEnvelope) {
             for (int32_t k = 0; k < count; ++k) {
-                const int32_t i = first + k;
-                if (kMode == TriggerMode::kAudio && trigger.opens(std::fabs(inL[i]), std::fabs(inR[i])) &&
-                    trigEnvelope.isIdle())
+                if (kMode == TriggerMode::kAudio && gateOpens[k] && trigEnvelope.isIdle())
                     trigPending.store(true, relaxed);
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 pointsA[k] = phaseIndex(phase);
@@ -252,7 +264,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
 
         const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
             if (kMode == TriggerMode::kDirect) {
-                positionL = positionR = pan.feed(targetPan.load(relaxed));
+                positions = _mm_set1_ps(pan.feed(targetPan.load(relaxed)));
             } else if (kMode == TriggerMode::kFreeCached) {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 pointA = phaseIndex(phase);
@@ -262,20 +274,24 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 lawGains[2 * k + 1] = cachedRight[pointB];
                 return;
             } else if (kEnvelope) {
-                const float a = envelope[k] * b.depth;
-                positionL = a * b.tableA[pointsA[k]] * b.factorL;
-                positionR = 1.0f - a * b.tableB[pointsB[k]] * b.factorR;
+                // Both sides in lanes, each lane taking the scalar steps in their
+                // order: left a * v * factorL, right 1 - a * v * factorR.
+                const __m128 a = _mm_mul_ps(_mm_set1_ps(envelope[k]), depth);
+                const __m128 v = _mm_unpacklo_ps(_mm_load_ss(b.tableA + pointsA[k]),
+                                                 _mm_load_ss(b.tableB + pointsB[k]));
+                const __m128 swing = _mm_mul_ps(_mm_mul_ps(a, v), factors);
+                // x - (+0) is x exactly, a -0 included.
+                positions = _mm_sub_ps(_mm_move_ss(one, swing), _mm_and_ps(swing, rightLane));
             } else {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 const float v = b.tableA[phaseIndex(phase)];
                 const float a = b.depth;  // the envelope is 1 here
                 const int32_t indexB = phaseIndex(b.offset + phase);
                 phase += b.increment;
-                positionL = a * v * b.factorL;
-                positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
+                positions = _mm_unpacklo_ps(_mm_set_ss(a * v * b.factorL),
+                                            _mm_set_ss(1.0f - a * b.tableB[indexB] * b.factorR));
             }
             // lawIndex for both sides at once: the same truncation and limits.
-            const __m128 positions = _mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR));
             const __m128 scaled = _mm_mul_ps(positions, lawScale);
             const __m128 limited = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop);
             const __m128i index = _mm_cvttps_epi32(limited);
@@ -305,6 +321,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
         for (int32_t k = 0; k < count + kLead; ++k) {
             if (k < count) oscillatorStep(k);
             if (k >= kLead) outputStep(k - kLead);
+            if (kMode == TriggerMode::kAudio && k < nextCount) gateStep(first + count + k, k);
         }
     }
     // The last output sample; the input lanes are held where they are.
@@ -314,14 +331,15 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     if (kMode == TriggerMode::kAudio) trigger.storeTo(triggerFollowerL, triggerFollowerR, gateOpen);
     if (kMode == TriggerMode::kDirect) pan.storeTo(panSmoother);
     levels.storeTo(followers, levelTarget);
+    block.phase = phase;
     if (kMode == TriggerMode::kFreeCached) {
         const PanGainCache::Key key = cacheKey(b);
-        positionL = PanGainCache::leftPosition(key, pointA);
-        positionR = PanGainCache::rightPosition(key, pointB);
+        panLeft = PanGainCache::leftPosition(key, pointA);
+        panRight = PanGainCache::rightPosition(key, pointB);
+    } else {
+        panLeft = _mm_cvtss_f32(positions);
+        panRight = _mm_cvtss_f32(_mm_shuffle_ps(positions, positions, 1));
     }
-    block.phase = phase;
-    panLeft = positionL;
-    panRight = positionR;
 }
 
 void Orbisto::passThrough(float** inputs, float** outputs, int32_t frames, bool stereo) {

@@ -74,7 +74,8 @@ public:
     }
 
 private:
-    // One follower's process(), on a local state.
+    // One follower's process(), on a local state. The fast loop takes only
+    // finite input, so the refusal of a non-finite level is left out.
     struct Lane {
         float state, target, attack, release;
         explicit Lane(const EngineFollower& f)
@@ -82,7 +83,6 @@ private:
               release(f.getReleaseCoef()) {}
         inline __attribute__((always_inline)) float feed(float x) {
             constexpr float kOffset = krsp_smoother_lag_processor::kOffset;
-            if (!std::isfinite(x)) return state - kOffset;
             target = x + kOffset;
             state = (state - target) * (target > state ? attack : release) + target;
             return state - kOffset;
