@@ -230,7 +230,8 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     // the smoothers' instead of adding to them.
     bool gateOpens[kMode == TriggerMode::kAudio ? kChunk : 1];
     const auto gateStep = [&](int32_t i, int32_t k) __attribute__((always_inline)) {
-        gateOpens[k] = trigger.opens(std::fabs(inL[i]), std::fabs(inR[i]));
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+        gateOpens[k] = trigger.opens(_mm_and_ps(x, magnitude));
     };
     if (kMode == TriggerMode::kAudio)
         for (int32_t k = 0; k < std::min(kChunk, frames); ++k) gateStep(k, k);
