@@ -175,19 +175,24 @@ void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs
     panRight = positionR;
 }
 
-// The loop runs in chunks and in two passes per chunk: first the oscillator,
-// the triggers and the pan-law lookups, then the smoothers, the output and
-// the followers. Every object still takes its inputs in sample order; the
-// split only keeps each pass's chain of dependent steps short, so the
-// processor can overlap many samples.
+// The loop runs in chunks, its stages staggered: with the envelope, the trigger
+// steps (detection, counting, the envelope) run a chunk ahead; the oscillator
+// steps, up to the pan-law lookups, run kLead samples ahead of the output
+// steps (smoothers, output, followers). Every object still takes its inputs in
+// sample order; the stagger only keeps the stages' chains of dependent steps
+// apart, so the processor overlaps them instead of running them one after
+// the other.
 template <bool kStereo, Orbisto::TriggerMode kMode>
 void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
     constexpr int32_t kChunk = 128;
     constexpr bool kEnvelope = kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote;
     alignas(16) float lawGains[2 * kChunk];  // per frame: left gain, right gain
-    float envelope[kEnvelope ? kChunk : 1];  // per frame: envelope output
-    int32_t pointsA[kEnvelope ? kChunk : 1];  // per frame: the two oscillator points
-    int32_t pointsB[kEnvelope ? kChunk : 1];
+    // With the envelope, per frame of this chunk and the next: the envelope
+    // output and the two oscillator points.
+    constexpr int32_t kTriggerFrames = kEnvelope ? kChunk : 1;
+    float envelope[2][kTriggerFrames];
+    int32_t pointsA[2][kTriggerFrames];
+    int32_t pointsB[2][kTriggerFrames];
     bool idleSettled = false;  // the envelope was idle before its last answer
     float lastAnswer = 0.0f;    // its last answer
 
@@ -224,44 +229,34 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     int32_t pointA = -1, pointB = -1;
     // The audio trigger's followers and gate, in registers for the block.
     AudioTriggerLanes trigger(triggerFollowerL, triggerFollowerR, trigThreshold.load(relaxed), gateOpen);
-    // Per frame of a chunk: whether the gate opens there. The gate steps are
-    // plain arithmetic on their own recurrences, so they run one chunk ahead,
-    // inside the previous chunk's output loop, where their chains overlap with
-    // the smoothers' instead of adding to them.
-    bool gateOpens[kMode == TriggerMode::kAudio ? kChunk : 1];
-    const auto gateStep = [&](int32_t i, int32_t k) __attribute__((always_inline)) {
-        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
-        gateOpens[k] = trigger.opens(_mm_and_ps(x, magnitude));
+    // The trigger steps for frame i, kept as frame k of a chunk in the given slot.
+    const auto triggerStep = [&](int32_t i, int32_t k, int32_t slot) __attribute__((always_inline)) {
+        if (kMode == TriggerMode::kAudio) {
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+            if (__builtin_expect(trigger.opens(_mm_and_ps(x, magnitude)), 0) && trigEnvelope.isIdle())
+                trigPending.store(true, relaxed);
+        }
+        if (__builtin_expect(trigPending.load(relaxed), 0)) countPendingTrigger(phase, b.synced);
+        pointsA[slot][k] = phaseIndex(phase);
+        // Once an idle envelope has answered, it answers the same held level
+        // and changes nothing until the next start(), which leaves it
+        // running: the call can be skipped until then.
+        const bool idle = trigEnvelope.getSegment() < 0;
+        if (!(idle && idleSettled)) {
+            lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+            idleSettled = idle;
+        }
+        envelope[slot][k] = lastAnswer;
+        pointsB[slot][k] = phaseIndex(b.offset + phase);
+        phase += b.increment;
     };
-    if (kMode == TriggerMode::kAudio)
-        for (int32_t k = 0; k < std::min(kChunk, frames); ++k) gateStep(k, k);
+    if (kEnvelope)
+        for (int32_t k = 0; k < std::min(kChunk, frames); ++k) triggerStep(k, k, 0);
 
-    for (int32_t first = 0; first < frames; first += kChunk) {
+    int32_t slot = 0;
+    for (int32_t first = 0; first < frames; first += kChunk, slot ^= 1) {
         const int32_t count = std::min(kChunk, frames - first);
         const int32_t nextCount = std::min(kChunk, frames - first - count);
-
-        // With the envelope, the steps that call out (trigger detection and
-        // counting, the envelope itself) run first for the whole chunk; the
-        // arithmetic that follows them then runs without calls in between.
-        if (kEnvelope) {
-            for (int32_t k = 0; k < count; ++k) {
-                if (kMode == TriggerMode::kAudio && gateOpens[k] && trigEnvelope.isIdle())
-                    trigPending.store(true, relaxed);
-                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
-                pointsA[k] = phaseIndex(phase);
-                // Once an idle envelope has answered, it answers the same held
-                // level and changes nothing until the next start(), which
-                // leaves it running: the call can be skipped until then.
-                const bool idle = trigEnvelope.getSegment() < 0;
-                if (!(idle && idleSettled)) {
-                    lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
-                    idleSettled = idle;
-                }
-                envelope[k] = lastAnswer;
-                pointsB[k] = phaseIndex(b.offset + phase);
-                phase += b.increment;
-            }
-        }
 
         const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
             if (kMode == TriggerMode::kDirect) {
@@ -277,9 +272,9 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
             } else if (kEnvelope) {
                 // Both sides in lanes, each lane taking the scalar steps in their
                 // order: left a * v * factorL, right 1 - a * v * factorR.
-                const __m128 a = _mm_mul_ps(_mm_set1_ps(envelope[k]), depth);
-                const __m128 v = _mm_unpacklo_ps(_mm_load_ss(b.tableA + pointsA[k]),
-                                                 _mm_load_ss(b.tableB + pointsB[k]));
+                const __m128 a = _mm_mul_ps(_mm_set1_ps(envelope[slot][k]), depth);
+                const __m128 v = _mm_unpacklo_ps(_mm_load_ss(b.tableA + pointsA[slot][k]),
+                                                 _mm_load_ss(b.tableB + pointsB[slot][k]));
                 const __m128 swing = _mm_mul_ps(_mm_mul_ps(a, v), factors);
                 // x - (+0) is x exactly, a -0 included.
                 positions = _mm_sub_ps(_mm_move_ss(one, swing), _mm_and_ps(swing, rightLane));
@@ -322,7 +317,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
         for (int32_t k = 0; k < count + kLead; ++k) {
             if (k < count) oscillatorStep(k);
             if (k >= kLead) outputStep(k - kLead);
-            if (kMode == TriggerMode::kAudio && k < nextCount) gateStep(first + count + k, k);
+            if (kEnvelope && k < nextCount) triggerStep(first + count + k, k, slot ^ 1);
         }
     }
     // The last output sample; the input lanes are held where they are.
