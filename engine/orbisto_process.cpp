@@ -312,12 +312,26 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
             levelTarget = _mm_movelh_ps(inputTarget, _mm_add_ps(_mm_and_ps(y, magnitude), offset));
         };
         // The output steps run kLead samples behind the oscillator steps, so
-        // neither waits for the other's chain.
+        // neither waits for the other's chain. Three stretches: oscillator
+        // steps alone, both, output steps alone; the next chunk's trigger steps
+        // run alongside (a chunk shorter than kLead is the last: no next chunk).
         constexpr int32_t kLead = 16;
-        for (int32_t k = 0; k < count + kLead; ++k) {
-            if (k < count) oscillatorStep(k);
-            if (k >= kLead) outputStep(k - kLead);
+        const auto nextTriggerStep = [&](int32_t k) __attribute__((always_inline)) {
             if (kEnvelope && k < nextCount) triggerStep(first + count + k, k, slot ^ 1);
+        };
+        int32_t k = 0;
+        for (; k < std::min(kLead, count); ++k) {
+            oscillatorStep(k);
+            nextTriggerStep(k);
+        }
+        for (; k < count; ++k) {
+            oscillatorStep(k);
+            outputStep(k - kLead);
+            nextTriggerStep(k);
+        }
+        for (k = std::max(k, kLead); k < count + kLead; ++k) {
+            outputStep(k - kLead);
+            nextTriggerStep(k);
         }
     }
     // The last output sample; the input lanes are held where they are.
