@@ -178,19 +178,24 @@ void Orbisto::runBlockGuarded(BlockSetup& block, float** inputs, float** outputs
     panRight = positionR;
 }
 
-// The loop runs in chunks and in two passes per chunk: first the oscillator,
-// the triggers and the pan-law lookups, then the smoothers, the output and
-// the followers. Every object still takes its inputs in sample order; the
-// split only keeps each pass's chain of dependent steps short, so the
-// processor can overlap many samples.
+// The loop runs in chunks, its stages staggered: with the envelope, the trigger
+// steps (detection, counting, the envelope) run a chunk ahead; the oscillator
+// steps, up to the pan-law lookups, run kLead samples ahead of the output
+// steps (smoothers, output, followers). Every object still takes its inputs in
+// sample order; the stagger only keeps the stages' chains of dependent steps
+// apart, so the processor overlaps them instead of running them one after
+// the other.
 template <bool kStereo, Orbisto::TriggerMode kMode>
 void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32_t frames) {
     constexpr int32_t kChunk = 128;
     constexpr bool kEnvelope = kMode == TriggerMode::kAudio || kMode == TriggerMode::kNote;
     alignas(16) float lawGains[2 * kChunk];  // per frame: left gain, right gain
-    float envelope[kEnvelope ? kChunk : 1];  // per frame: envelope output
-    int32_t pointsA[kEnvelope ? kChunk : 1];  // per frame: the two oscillator points
-    int32_t pointsB[kEnvelope ? kChunk : 1];
+    // With the envelope, per frame of this chunk and the next: the envelope
+    // output and the two oscillator points.
+    constexpr int32_t kTriggerFrames = kEnvelope ? kChunk : 1;
+    float envelope[2][kTriggerFrames];
+    int32_t pointsA[2][kTriggerFrames];
+    int32_t pointsB[2][kTriggerFrames];
     bool idleSettled = false;  // the envelope was idle before its last answer
     float lastAnswer = 0.0f;    // its last answer
 
@@ -200,8 +205,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     float* outR = outputs[1];
     const BlockSetup b = block;
     double phase = b.phase;
-    float positionL = panLeft;
-    float positionR = panRight;
+    __m128 positions = _mm_setr_ps(panLeft, panRight, 0.0f, 0.0f);  // [left, right]
 
     EngineFollower* const followers[4] = {&inputFollowerL, &inputFollowerR, &outputFollowerL,
                                           &outputFollowerR};
@@ -214,6 +218,10 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     const __m128 cross = _mm_set1_ps(b.mixCross);
     const __m128 lawScale = _mm_set1_ps(1023.0f);
     const __m128 lawTop = _mm_set1_ps(float(kTableMask));
+    const __m128 depth = _mm_set1_ps(b.depth);
+    const __m128 factors = _mm_setr_ps(b.factorL, b.factorR, 0.0f, 0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 rightLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
     // The output followers run one sample behind, so their step does not wait
     // for this sample's gains; each follower still takes its inputs in order.
     // Fed its own state, a follower stays exactly where it is.
@@ -224,38 +232,38 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     int32_t pointA = -1, pointB = -1;
     // The audio trigger's followers and gate, in registers for the block.
     AudioTriggerLanes trigger(triggerFollowerL, triggerFollowerR, trigThreshold.load(relaxed), gateOpen);
-
-    for (int32_t first = 0; first < frames; first += kChunk) {
-        const int32_t count = std::min(kChunk, frames - first);
-
-        // With the envelope, the steps that call out (trigger detection and
-        // counting, the envelope itself) run first for the whole chunk; the
-        // arithmetic that follows them then runs without calls in between.
-        if (kEnvelope) {
-            for (int32_t k = 0; k < count; ++k) {
-                const int32_t i = first + k;
-                if (kMode == TriggerMode::kAudio && trigger.opens(std::fabs(inL[i]), std::fabs(inR[i])) &&
-                    trigEnvelope.isIdle())
-                    trigPending.store(true, relaxed);
-                if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
-                pointsA[k] = phaseIndex(phase);
-                // Once an idle envelope has answered, it answers the same held
-                // level and changes nothing until the next start(), which
-                // leaves it running: the call can be skipped until then.
-                const bool idle = trigEnvelope.getSegment() < 0;
-                if (!(idle && idleSettled)) {
-                    lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
-                    idleSettled = idle;
-                }
-                envelope[k] = lastAnswer;
-                pointsB[k] = phaseIndex(b.offset + phase);
-                phase += b.increment;
-            }
+    // The trigger steps for frame i, kept as frame k of a chunk in the given slot.
+    const auto triggerStep = [&](int32_t i, int32_t k, int32_t slot) __attribute__((always_inline)) {
+        if (kMode == TriggerMode::kAudio) {
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inL + i), _mm_load_ss(inR + i));
+            if (__builtin_expect(trigger.opens(_mm_and_ps(x, magnitude)), 0) && trigEnvelope.isIdle())
+                trigPending.store(true, relaxed);
         }
+        if (__builtin_expect(trigPending.load(relaxed), 0)) countPendingTrigger(phase, b.synced);
+        pointsA[slot][k] = phaseIndex(phase);
+        // Once an idle envelope has answered, it answers the same held level
+        // and changes nothing until the next start(), which leaves it
+        // running: the call can be skipped until then.
+        const bool idle = trigEnvelope.getSegment() < 0;
+        if (!(idle && idleSettled)) {
+            lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+            idleSettled = idle;
+        }
+        envelope[slot][k] = lastAnswer;
+        pointsB[slot][k] = phaseIndex(b.offset + phase);
+        phase += b.increment;
+    };
+    if (kEnvelope)
+        for (int32_t k = 0; k < std::min(kChunk, frames); ++k) triggerStep(k, k, 0);
+
+    int32_t slot = 0;
+    for (int32_t first = 0; first < frames; first += kChunk, slot ^= 1) {
+        const int32_t count = std::min(kChunk, frames - first);
+        const int32_t nextCount = std::min(kChunk, frames - first - count);
 
         const auto oscillatorStep = [&](int32_t k) __attribute__((always_inline)) {
             if (kMode == TriggerMode::kDirect) {
-                positionL = positionR = pan.feed(targetPan.load(relaxed));
+                positions = _mm_set1_ps(pan.feed(targetPan.load(relaxed)));
             } else if (kMode == TriggerMode::kFreeCached) {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 pointA = phaseIndex(phase);
@@ -265,20 +273,24 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
                 lawGains[2 * k + 1] = cachedRight[pointB];
                 return;
             } else if (kEnvelope) {
-                const float a = envelope[k] * b.depth;
-                positionL = a * b.tableA[pointsA[k]] * b.factorL;
-                positionR = 1.0f - a * b.tableB[pointsB[k]] * b.factorR;
+                // Both sides in lanes, each lane taking the scalar steps in their
+                // order: left a * v * factorL, right 1 - a * v * factorR.
+                const __m128 a = _mm_mul_ps(_mm_set1_ps(envelope[slot][k]), depth);
+                const __m128 v = _mm_unpacklo_ps(_mm_load_ss(b.tableA + pointsA[slot][k]),
+                                                 _mm_load_ss(b.tableB + pointsB[slot][k]));
+                const __m128 swing = _mm_mul_ps(_mm_mul_ps(a, v), factors);
+                // x - (+0) is x exactly, a -0 included.
+                positions = _mm_sub_ps(_mm_move_ss(one, swing), _mm_and_ps(swing, rightLane));
             } else {
                 if (trigPending.load(relaxed)) countPendingTrigger(phase, b.synced);
                 const float v = b.tableA[phaseIndex(phase)];
                 const float a = b.depth;  // the envelope is 1 here
                 const int32_t indexB = phaseIndex(b.offset + phase);
                 phase += b.increment;
-                positionL = a * v * b.factorL;
-                positionR = 1.0f - a * b.tableB[indexB] * b.factorR;
+                positions = _mm_unpacklo_ps(_mm_set_ss(a * v * b.factorL),
+                                            _mm_set_ss(1.0f - a * b.tableB[indexB] * b.factorR));
             }
             // lawIndex for both sides at once: the same truncation and limits.
-            const __m128 positions = _mm_unpacklo_ps(_mm_set_ss(positionL), _mm_set_ss(positionR));
             const __m128 scaled = _mm_mul_ps(positions, lawScale);
             const __m128 limited = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), lawTop);
             const __m128i index = _mm_cvttps_epi32(limited);
@@ -303,11 +315,26 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
             levelTarget = _mm_movelh_ps(inputTarget, _mm_add_ps(_mm_and_ps(y, magnitude), offset));
         };
         // The output steps run kLead samples behind the oscillator steps, so
-        // neither waits for the other's chain.
+        // neither waits for the other's chain. Three stretches: oscillator
+        // steps alone, both, output steps alone; the next chunk's trigger steps
+        // run alongside (a chunk shorter than kLead is the last: no next chunk).
         constexpr int32_t kLead = 16;
-        for (int32_t k = 0; k < count + kLead; ++k) {
-            if (k < count) oscillatorStep(k);
-            if (k >= kLead) outputStep(k - kLead);
+        const auto nextTriggerStep = [&](int32_t k) __attribute__((always_inline)) {
+            if (kEnvelope && k < nextCount) triggerStep(first + count + k, k, slot ^ 1);
+        };
+        int32_t k = 0;
+        for (; k < std::min(kLead, count); ++k) {
+            oscillatorStep(k);
+            nextTriggerStep(k);
+        }
+        for (; k < count; ++k) {
+            oscillatorStep(k);
+            outputStep(k - kLead);
+            nextTriggerStep(k);
+        }
+        for (k = std::max(k, kLead); k < count + kLead; ++k) {
+            outputStep(k - kLead);
+            nextTriggerStep(k);
         }
     }
     // The last output sample; the input lanes are held where they are.
@@ -317,14 +344,15 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
     if (kMode == TriggerMode::kAudio) trigger.storeTo(triggerFollowerL, triggerFollowerR, gateOpen);
     if (kMode == TriggerMode::kDirect) pan.storeTo(panSmoother);
     levels.storeTo(followers, levelTarget);
+    block.phase = phase;
     if (kMode == TriggerMode::kFreeCached) {
         const PanGainCache::Key key = cacheKey(b);
-        positionL = PanGainCache::leftPosition(key, pointA);
-        positionR = PanGainCache::rightPosition(key, pointB);
+        panLeft = PanGainCache::leftPosition(key, pointA);
+        panRight = PanGainCache::rightPosition(key, pointB);
+    } else {
+        panLeft = _mm_cvtss_f32(positions);
+        panRight = _mm_cvtss_f32(_mm_shuffle_ps(positions, positions, 1));
     }
-    block.phase = phase;
-    panLeft = positionL;
-    panRight = positionR;
 }
 
 void Orbisto::passThrough(float** inputs, float** outputs, int32_t frames, bool stereo) {

@@ -2,6 +2,8 @@
 // the loop so they inline into it.
 #pragma once
 
+#include <emmintrin.h>
+
 #include "engine/orbisto.h"
 #include "params/orbisto_parameter_manager.h"
 
@@ -45,51 +47,56 @@ inline void Orbisto::countPendingTrigger(double& phase, bool synced) {
     editorUpdateCountDisplay(counter, total);
 }
 
-// The audio trigger for the fast loop: both trigger followers and the gate on
-// local copies held in registers for a block, taking exactly the steps of
-// detectAudioTrigger; storeTo puts them back at the block's end.
+// The audio trigger for the fast loop: both trigger followers as two SSE lanes
+// [left, right] and the gate, held in registers for a block, taking exactly
+// the steps of detectAudioTrigger; storeTo puts them back at the block's end.
+// The fast loop takes only finite input, so no level is ever refused.
 class AudioTriggerLanes {
 public:
     inline __attribute__((always_inline))
     AudioTriggerLanes(const EngineFollower& l, const EngineFollower& r, float threshold, bool gate)
-        : left_(l), right_(r), threshold_(threshold), gate_(gate) {}
+        : state_(_mm_setr_ps(l.rawState(), r.rawState(), 0.0f, 0.0f)),
+          target_(_mm_setr_ps(l.rawTarget(), r.rawTarget(), 0.0f, 0.0f)),
+          attack_(_mm_setr_ps(l.getAttackCoef(), r.getAttackCoef(), 0.0f, 0.0f)),
+          release_(_mm_setr_ps(l.getReleaseCoef(), r.getReleaseCoef(), 0.0f, 0.0f)),
+          threshold_(_mm_set1_ps(threshold)), gate_(gate) {}
 
-    // True in the sample where the gate opens: a trigger if the envelope is idle.
-    inline __attribute__((always_inline)) bool opens(float magnitudeL, float magnitudeR) {
-        bool crossing = left_.feed(magnitudeL) > threshold_;
-        if (!crossing) crossing = right_.feed(magnitudeR) > threshold_;
-        if (!crossing) {
-            gate_ = false;
-            return false;
+    // Takes [|left|, |right|, 0, 0]. True in the sample where the gate opens:
+    // a trigger if the envelope is idle.
+    inline __attribute__((always_inline)) bool opens(__m128 magnitudes) {
+        const __m128 offset = _mm_set1_ps(krsp_smoother_lag_processor::kOffset);
+        // Both candidate steps, then a select, as in one_pole_lanes::FollowerLanes.
+        const __m128 t = _mm_add_ps(magnitudes, offset);
+        const __m128 d = _mm_sub_ps(state_, t);
+        const __m128 up = _mm_cmpgt_ps(t, state_);
+        const __m128 next = _mm_or_ps(_mm_and_ps(up, _mm_add_ps(_mm_mul_ps(d, attack_), t)),
+                                      _mm_andnot_ps(up, _mm_add_ps(_mm_mul_ps(d, release_), t)));
+        const int above = _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(next, offset), threshold_));
+        if (above & 1) {
+            // The left level crossed: the right follower is neither fed nor tested.
+            state_ = _mm_move_ss(state_, next);
+            target_ = _mm_move_ss(target_, t);
+        } else {
+            state_ = next;
+            target_ = t;
         }
-        if (gate_) return false;
-        gate_ = true;
-        return true;
+        const bool crossing = (above & 3) != 0;
+        const bool opened = crossing && !gate_;
+        gate_ = crossing;
+        return opened;
     }
 
     void storeTo(EngineFollower& l, EngineFollower& r, bool& gate) const {
-        left_.storeTo(l);
-        right_.storeTo(r);
+        alignas(16) float s[4], t[4];
+        _mm_store_ps(s, state_);
+        _mm_store_ps(t, target_);
+        l.storeRaw(s[0], t[0]);
+        r.storeRaw(s[1], t[1]);
         gate = gate_;
     }
 
 private:
-    // One follower's process(), on a local state.
-    struct Lane {
-        float state, target, attack, release;
-        explicit Lane(const EngineFollower& f)
-            : state(f.rawState()), target(f.rawTarget()), attack(f.getAttackCoef()),
-              release(f.getReleaseCoef()) {}
-        inline __attribute__((always_inline)) float feed(float x) {
-            constexpr float kOffset = krsp_smoother_lag_processor::kOffset;
-            if (!std::isfinite(x)) return state - kOffset;
-            target = x + kOffset;
-            state = (state - target) * (target > state ? attack : release) + target;
-            return state - kOffset;
-        }
-        void storeTo(EngineFollower& f) const { f.storeRaw(state, target); }
-    };
-    Lane left_, right_;
-    const float threshold_;
+    __m128 state_, target_;
+    const __m128 attack_, release_, threshold_;
     bool gate_;
 };
