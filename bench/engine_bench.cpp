@@ -174,8 +174,28 @@ void BM_Floor2_TwoTablesTwoSmoothers(benchmark::State& state) {
     });
 }
 
-// Orbisto through the host library, on one factory program.
-void runPlugin(benchmark::State& state, int32_t program, bool monoInput, double tempo) {
+// One second of a beat at 120 BPM: a loud kick on every beat (it crosses the
+// audio-trigger programs' thresholds, so their envelopes really run) over the
+// two tones.
+std::vector<float> beatLoop(int32_t channel) {
+    const int32_t length = int32_t(kRate);
+    const int32_t beat = length / 2;
+    std::vector<float> x(size_t(length), 0.0f);
+    for (int32_t k = 0; k < length; ++k) {
+        const int32_t t = k % beat;
+        const float decay = std::exp(-float(t) / 2400.0f);
+        const float kick = 0.98f * decay * std::sin(2.0f * 3.14159265f * 55.0f * float(t) / float(kRate));
+        const float tone = channel ? 0.2f * std::sin(0.047f * float(k) + 1.0f)
+                                   : 0.25f * std::sin(0.031f * float(k));
+        x[size_t(k)] = kick + tone;
+    }
+    return x;
+}
+
+// Orbisto through the host library, on one factory program. With `beats`, the
+// input walks through the beat loop block by block; otherwise it repeats one block.
+void runPlugin(benchmark::State& state, int32_t program, bool monoInput, double tempo,
+               bool beats = false) {
     vsthost::HostConfig config;
     config.inputConnected[1] = !monoInput;
     config.timeInfo.tempo = tempo;
@@ -188,10 +208,23 @@ void runPlugin(benchmark::State& state, int32_t program, bool monoInput, double 
     plugin->start(kRate, kBlock);
     plugin->dispatch(effSetProgram, 0, program);
     Buffers b;
+    const std::vector<float> loopL = beatLoop(0), loopR = beatLoop(1);
+    const size_t loopBlocks = loopL.size() / kBlock;
+    size_t block = 0;
+    auto next = [&] {
+        if (!beats) return;
+        const size_t at = (block++ % loopBlocks) * kBlock;
+        b.ins[0] = const_cast<float*>(loopL.data() + at);
+        b.ins[1] = const_cast<float*>(loopR.data() + at);
+    };
     double position = 0.0;
     const double beatsPerBlock = tempo / 60.0 * kBlock / kRate;
-    for (int warm = 0; warm < 100; ++warm) plugin->processReplacing(b.ins, b.outs, kBlock);
+    for (int warm = 0; warm < 100; ++warm) {
+        next();
+        plugin->processReplacing(b.ins, b.outs, kBlock);
+    }
     timeBlocks(state, [&] {
+        next();
         plugin->config().timeInfo.ppqPos = position;
         position += beatsPerBlock;
         plugin->processReplacing(b.ins, b.outs, kBlock);
@@ -200,7 +233,7 @@ void runPlugin(benchmark::State& state, int32_t program, bool monoInput, double 
 
 void BM_Orbisto_FreeSine(benchmark::State& state) { runPlugin(state, 22, false, 120.0); }
 void BM_Orbisto_Synced(benchmark::State& state) { runPlugin(state, 0, false, 128.0); }
-void BM_Orbisto_AudioTrigger(benchmark::State& state) { runPlugin(state, 1, false, 120.0); }
+void BM_Orbisto_AudioTrigger(benchmark::State& state) { runPlugin(state, 1, false, 120.0, true); }
 void BM_Orbisto_NotePosition(benchmark::State& state) { runPlugin(state, 20, false, 120.0); }
 void BM_Orbisto_Mono(benchmark::State& state) { runPlugin(state, 22, true, 120.0); }
 

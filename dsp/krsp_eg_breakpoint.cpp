@@ -127,12 +127,6 @@ bool krsp_eg_breakpoint::isRunning() const { return getSegment() >= 0; }
 
 bool krsp_eg_breakpoint::isIdle() const { return getSegment() == -1; }
 
-void krsp_eg_breakpoint::refreshSegmentLength(int32_t seg)
-{
-    if (seg > 0)
-        segmentLength = samplesOf(seg);
-}
-
 void krsp_eg_breakpoint::beginNextLinear(int32_t finished)
 {
     startLevel = levelOf(finished);
@@ -149,24 +143,7 @@ void krsp_eg_breakpoint::beginNextLinear(int32_t finished)
 
 float krsp_eg_breakpoint::processLinear()
 {
-    const int32_t seg = segment.load(relaxed);
-    if (seg < 0) {
-        output.store(startLevel, relaxed);
-        return startLevel;
-    }
-    refreshSegmentLength(seg);
-    float y = static_cast<float>(counter) * slope + startLevel;
-    if (seg > 0) {
-        // A segment lengthened while running keeps its slope: it stops at its
-        // breakpoint's level instead of running past it.
-        const float end = levelOf(seg);
-        y = std::min(std::max(y, std::min(startLevel, end)), std::max(startLevel, end));
-    }
-    ++counter;
-    if (counter >= segmentLength)
-        beginNextLinear(seg);
-    output.store(y, relaxed);
-    return y;
+    return stepLinear();
 }
 
 void krsp_eg_breakpoint::setCurve(float c)

@@ -3,6 +3,7 @@
 
 #include "dsp/krsp_eg.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     virtual bool isRunning() const;
     virtual bool isIdle() const;
     virtual float processLinear();            // linear output, one call per sample
+    // The same step, inline for callers that run it in a tight loop.
+    float stepLinear();
     virtual void updateSamples(int32_t i);    // a running segment takes its new length at once
 
     int32_t getBreakpointCount() const { return breakpointCount.load(std::memory_order_relaxed); }
@@ -60,7 +63,11 @@ private:
     float levelOf(int32_t i) const { return bp[i].level.load(std::memory_order_relaxed); }
     int64_t samplesOf(int32_t i) const { return bp[i].samples.load(std::memory_order_relaxed); }
     // Segment 0 is only ever the restart ramp; later segments follow their breakpoint's time.
-    void refreshSegmentLength(int32_t seg);
+    void refreshSegmentLength(int32_t seg)
+    {
+        if (seg > 0)
+            segmentLength = samplesOf(seg);
+    }
     void setCurve(float c);
     void beginNextLinear(int32_t finished);
     void beginNextCurved(int32_t finished);
@@ -79,3 +86,25 @@ private:
     float curveExponent = 1.0f;         // curved: 10^(+-slope), computed once per segment
     std::atomic<float> output{0.0f};    // last output value
 };
+
+inline float krsp_eg_breakpoint::stepLinear()
+{
+    const int32_t seg = segment.load(std::memory_order_relaxed);
+    if (seg < 0) {
+        output.store(startLevel, std::memory_order_relaxed);
+        return startLevel;
+    }
+    refreshSegmentLength(seg);
+    float y = static_cast<float>(counter) * slope + startLevel;
+    if (seg > 0) {
+        // A segment lengthened while running keeps its slope: it stops at its
+        // breakpoint's level instead of running past it.
+        const float end = levelOf(seg);
+        y = std::min(std::max(y, std::min(startLevel, end)), std::max(startLevel, end));
+    }
+    ++counter;
+    if (counter >= segmentLength)
+        beginNextLinear(seg);
+    output.store(y, std::memory_order_relaxed);
+    return y;
+}

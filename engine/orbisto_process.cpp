@@ -246,7 +246,7 @@ void Orbisto::runBlock(BlockSetup& block, float** inputs, float** outputs, int32
         // running: the call can be skipped until then.
         const bool idle = trigEnvelope.getSegment() < 0;
         if (!(idle && idleSettled)) {
-            lastAnswer = trigEnvelope.krsp_eg_breakpoint::processLinear();
+            lastAnswer = trigEnvelope.stepLinear();
             idleSettled = idle;
         }
         envelope[slot][k] = lastAnswer;
