@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libx11-dev libpng-dev
   libsndfile1-dev libsmf-dev
   fonts-dejavu-core locales
-  xvfb xauth
+  xvfb xauth xfonts-base
   zam-plugins
 )
 
