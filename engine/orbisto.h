@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dsp/krsp_eg_breakpoint.h"
@@ -78,6 +79,9 @@ protected:
 
     // midiAssignments, learnState and learnParameter (orbisto_midi.cpp).
     MidiLearn midiLearn;
+    // The thread that delivers MIDI owns the learn map; unset until the first
+    // processEvents. Blocks on another thread leave pending forgets to it.
+    std::atomic<std::thread::id> eventThread{};
     OrbistoParameterManager* paramManager = nullptr;  // owned
     ProgramRecord programs[kNumPrograms];
     std::atomic<int32_t> panLaw{0};
@@ -115,8 +119,6 @@ protected:
 
     // The shared tables as this effect reads them (null when memory ran out).
     SharedTableSet tables;
-    // The current program as setParameter sees it on any thread.
-    std::atomic<int32_t> currentProgram{0};
     // Stores the assignments off the audio thread; null without a file to write.
     std::unique_ptr<AssignmentsWriter> assignmentsWriter;
     // Gains per oscillator point for the free-running loop (audio thread).

@@ -63,6 +63,7 @@ void Orbisto::finishMidiAssignments() {
 }
 
 int32_t Orbisto::processEvents(VstEvents* events) {
+    eventThread.store(std::this_thread::get_id(), relaxed);
     applyPendingMidiForgets();
     if (!events) return 1;
     for (int32_t i = 0; i < events->numEvents; ++i) {

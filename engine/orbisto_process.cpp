@@ -373,8 +373,13 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
         return;
     }
 
-    // A forget asked for in the editor lands here when no MIDI arrives.
-    if (midiLearn.hasPendingForgets()) applyPendingMidiForgets();
+    // A forget asked for in the editor lands here when no MIDI arrives, unless
+    // the host delivers MIDI on another thread: the map is that thread's.
+    if (midiLearn.hasPendingForgets()) {
+        const std::thread::id owner = eventThread.load(relaxed);
+        if (owner == std::thread::id() || owner == std::this_thread::get_id())
+            applyPendingMidiForgets();
+    }
 
     BlockSetup block;
     prepareBlock(block);

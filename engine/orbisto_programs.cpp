@@ -6,8 +6,7 @@
 
 void Orbisto::setProgram(int32_t program) {
     if (program < 0 || program >= kNumPrograms) return;
-    curProgram = program;
-    currentProgram.store(program, std::memory_order_relaxed);
+    curProgram.store(program, std::memory_order_relaxed);
     // Each value goes the one road every change takes, and lands in the same record.
     for (int32_t i = 0; i < kNumParams; ++i)
         setParameter(i, programs[program].values[i].load(std::memory_order_relaxed));
@@ -15,7 +14,7 @@ void Orbisto::setProgram(int32_t program) {
 
 void Orbisto::setProgramName(char* name) {
     if (!name) return;
-    ProgramRecord& record = programs[currentProgram.load(std::memory_order_relaxed)];
+    ProgramRecord& record = programs[curProgram.load(std::memory_order_relaxed)];
     // Longer names are cut to what the record holds.
     std::memset(record.name, 0, sizeof record.name);
     std::strncpy(record.name, name, ProgramRecord::kNameSize - 1);
@@ -23,7 +22,7 @@ void Orbisto::setProgramName(char* name) {
 
 void Orbisto::getProgramName(char* name) {
     if (!name) return;
-    const int32_t program = currentProgram.load(std::memory_order_relaxed);
+    const int32_t program = curProgram.load(std::memory_order_relaxed);
     const char* stored = programs[program].name;
     if (std::strcmp(stored, "init") == 0)  // an unnamed program shows its number
         std::snprintf(name, kVstMaxProgNameLen, "init %d", program + 1);

@@ -24,7 +24,7 @@ void Orbisto::setParameter(int32_t index, float value) {
     if (std::isnan(value)) return;
     const float normalized = std::min(std::max(value, 0.0f), 1.0f);
 
-    programs[currentProgram.load(relaxed)].values[index].store(normalized, relaxed);
+    programs[curProgram.load(relaxed)].values[index].store(normalized, relaxed);
     paramManager->setNormalized(index, normalized);
     const float v = paramManager->getValue(index);
 

@@ -3,6 +3,8 @@
 
 #include <X11/Xutil.h>
 
+#include "gui/x_error_trap.h"
+
 namespace {
 int32_t modifiers(unsigned int state) {
     int32_t flags = 0;
@@ -40,34 +42,45 @@ CFrameWindow::CFrameWindow(unsigned long parent, CCoord width, CCoord height) {
                             PointerMotionMask | KeyPressMask | KeyReleaseMask |
                             StructureNotifyMask;
     attributes.background_pixmap = None;
-    window = XCreateWindow(display, static_cast<Window>(parent), 0, 0,
-                           static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                           CopyFromParent, InputOutput, CopyFromParent,
-                           CWEventMask | CWBackPixmap, &attributes);
-    XWindowAttributes created{};
-    if (!window || !XGetWindowAttributes(display, window, &created)) {
-        if (window) XDestroyWindow(display, window);
+    bool ok = false;
+    {
+        XErrorTrap trap(display);
+        // A parent that is not a live window is refused rather than ending the host.
+        XWindowAttributes parentAttributes{};
+        if (XGetWindowAttributes(display, static_cast<Window>(parent), &parentAttributes) &&
+            !trap.failed())
+            window = XCreateWindow(display, static_cast<Window>(parent), 0, 0,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                   0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWEventMask | CWBackPixmap, &attributes);
+        XWindowAttributes created{};
+        ok = window && !trap.failed() && XGetWindowAttributes(display, window, &created) &&
+             !trap.failed();
+        // Frames draw 32-bit pixels 0x00RRGGBB; a window of another layout is
+        // refused rather than shown with wrong colours.
+        if (ok) {
+            const Visual* v = created.visual;
+            ok = (created.depth == 24 || created.depth == 32) && v->red_mask == 0xFF0000 &&
+                 v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
+        }
+        if (ok) {
+            visual = created.visual;
+            depth = created.depth;
+            gc = XCreateGC(display, window, 0, nullptr);
+            XMapWindow(display, window);
+            ok = !trap.failed();
+        }
+        if (!ok) {
+            if (gc) XFreeGC(display, gc);
+            if (window) XDestroyWindow(display, window);
+        }
+    }
+    if (!ok) {
         XCloseDisplay(display);
         display = nullptr;
         window = 0;
-        return;
+        gc = nullptr;
     }
-    // Frames draw 32-bit pixels 0x00RRGGBB; a window of another layout is refused
-    // rather than shown with wrong colours.
-    const Visual* v = created.visual;
-    if ((created.depth != 24 && created.depth != 32) || v->red_mask != 0xFF0000 ||
-        v->green_mask != 0xFF00 || v->blue_mask != 0xFF) {
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-        display = nullptr;
-        window = 0;
-        return;
-    }
-    visual = created.visual;
-    depth = created.depth;
-    gc = XCreateGC(display, window, 0, nullptr);
-    XMapWindow(display, window);
-    XFlush(display);
 }
 
 bool CFrameWindow::windowDestroyed() {
@@ -80,16 +93,19 @@ bool CFrameWindow::windowDestroyed() {
 
 CFrameWindow::~CFrameWindow() {
     if (!display) return;
-    if (gc) XFreeGC(display, gc);
-    // Some hosts destroy their window (and so ours) before closing the editor;
-    // destroying it again would be an X error.
-    if (!windowDestroyed()) XDestroyWindow(display, window);
-    XSync(display, False);
+    {
+        XErrorTrap trap(display);
+        if (gc) XFreeGC(display, gc);
+        // Some hosts destroy their window (and so ours) before closing the
+        // editor; destroying it again would be an X error.
+        if (!windowDestroyed()) XDestroyWindow(display, window);
+    }
     XCloseDisplay(display);
 }
 
 void CFrameWindow::dispatchEvents(Handler& handler) {
     if (!gc || !window) return;
+    XErrorTrap trap(display);
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -154,10 +170,10 @@ void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
                                   static_cast<unsigned>(cairo_image_surface_get_height(image)), 32,
                                   cairo_image_surface_get_stride(image));
     if (!ximage) return;
+    XErrorTrap trap(display);  // the host may have destroyed the window a moment ago
     ximage->byte_order = LSBFirst;
     XPutImage(display, window, gc, ximage, rect.left, rect.top, rect.left, rect.top,
               static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
     ximage->data = nullptr;  // not ours to free
     XDestroyImage(ximage);
-    XFlush(display);
 }

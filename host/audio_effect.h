@@ -2,6 +2,7 @@
 // dispatcher calls into virtual operations; wraps the host callback.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "host/vst_abi.h"
@@ -28,8 +29,10 @@ public:
     virtual float getParameter(int32_t) { return 0.0f; }
     virtual void setParameterAutomated(int32_t index, float value);
 
-    virtual int32_t getProgram() { return curProgram; }
-    virtual void setProgram(int32_t program) { curProgram = program; }
+    virtual int32_t getProgram() { return curProgram.load(std::memory_order_relaxed); }
+    virtual void setProgram(int32_t program) {
+        curProgram.store(program, std::memory_order_relaxed);
+    }
     virtual void setProgramName(char*) {}
     virtual void getProgramName(char* name) { if (name) *name = 0; }
     virtual void getParameterLabel(int32_t, char* label) { if (label) *label = 0; }
@@ -88,7 +91,8 @@ protected:
     int32_t blockSize = 1024;
     int32_t numPrograms;
     int32_t numParams;
-    int32_t curProgram = 0;
+    // Hosts switch programs on one thread and ask which is current on another.
+    std::atomic<int32_t> curProgram{0};
     AEffect cEffect;
 
 private:

@@ -222,6 +222,20 @@ TEST_F(EditorInHost, SurvivesAHostThatDestroysItsWindowBeforeClosing) {
     plugin->dispatch(effEditClose);
 }
 
+TEST_F(EditorInHost, AStaleParentWindowIsRefusedWithoutEndingTheHost) {
+    const Window stale = XCreateSimpleWindow(display, parent, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, stale);
+    XSync(display, False);
+    // Xlib's default handler: an X error reaching it would end this process.
+    XSetErrorHandler(nullptr);
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(stale)), 0);
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    idle();
+    EXPECT_EQ(children().size(), 1u);
+    plugin->dispatch(effEditClose);
+    XSetErrorHandler(recordError);
+}
+
 TEST(EditorWithoutDisplay, OpenFailsCleanlyAndTheRectStillAnswers) {
     const char* saved = std::getenv("DISPLAY");
     const std::string keep = saved ? saved : "";

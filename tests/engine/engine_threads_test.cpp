@@ -34,6 +34,8 @@ TEST(Threads, ProcessingWhileAnotherThreadChangesParametersAndPrograms) {
         float* outs[2] = {ol.data(), orr.data()};
         while (!stop.load()) {
             effect->processReplacing(ins, outs, 512);
+            // Some hosts ask for the current program from their audio thread.
+            EXPECT_LT(effect->getProgram(), 23);
             blocks.fetch_add(1);
         }
     });

@@ -171,3 +171,39 @@ TEST(MidiRealtime, EditorLearnsWhileTheHostProcesses) {
         start = end + 1;
     }
 }
+
+// Some hosts deliver MIDI on one thread and process audio on another: the
+// controller map stays with the thread that delivers MIDI, even when a forget
+// from the editor is waiting.
+TEST(MidiRealtime, MidiAndAudioOnSeparateThreadsWithForgetsWaiting) {
+    TempFolder folder;
+    ScopedEnv dir("ORBISTO_DATA_DIR", folder.path().c_str());
+    {
+        Orbisto effect(quietHost);
+        effect.setSampleRate(44100.0f);
+        effect.resume();
+        effect.startMidiLearn(2);
+        effect.handleControlChange(7, 1, 0);
+        effect.handleControlChange(7, 1, 0);
+        std::atomic<bool> done{false};
+        std::thread midi([&] {
+            EventList events({{0xB0, 7, 64}});
+            while (!done.load()) effect.processEvents(events.events());
+        });
+        std::thread audio([&] {
+            Buffers buffers;
+            while (!done.load()) effect.processReplacing(buffers.ins, buffers.outs, 64);
+        });
+        for (int i = 0; i < 2000; ++i) {
+            effect.startMidiLearn(3);
+            effect.startMidiLearn(3);  // a forget for the event thread
+        }
+        done.store(true);
+        midi.join();
+        audio.join();
+    }
+    // Parameter 3 may or may not have learned controller 7 in the end; the
+    // first tie stays, and the file is whole.
+    const std::string text = readText(folder / "Orbisto MIDI Assignments.txt");
+    EXPECT_TRUE(text == "2 7\n" || text == "2 7\n3 7\n") << text;
+}
