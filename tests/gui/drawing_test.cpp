@@ -7,16 +7,8 @@
 
 namespace {
 
+using fixtures::Canvas;
 using fixtures::pixel;
-
-struct Canvas {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
-    CDrawContext* context = new CDrawContext(surface);
-    ~Canvas() {
-        context->forget();
-        cairo_surface_destroy(surface);
-    }
-};
 
 TEST(Bitmap, DecodesEmbeddedPngAndToleratesMissingOrBrokenOnes) {
     fixtures::Resources res;

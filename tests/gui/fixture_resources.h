@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/cdraw_context.h"
 #include "platform/resources.h"
 
 namespace fixtures {
@@ -113,6 +114,16 @@ private:
     }
     std::vector<Item> items;
     std::vector<platform::EmbeddedResource> table;
+};
+
+// A 40 x 40 offscreen surface with a draw context on it.
+struct Canvas {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+    CDrawContext* context = new CDrawContext(surface);
+    ~Canvas() {
+        context->forget();
+        cairo_surface_destroy(surface);
+    }
 };
 
 }  // namespace fixtures
