@@ -127,17 +127,24 @@ bool krsp_eg_breakpoint::isRunning() const { return getSegment() >= 0; }
 
 bool krsp_eg_breakpoint::isIdle() const { return getSegment() == -1; }
 
-void krsp_eg_breakpoint::beginNextLinear(int32_t finished)
+bool krsp_eg_breakpoint::leaveSegment(int32_t finished)
 {
     startLevel = levelOf(finished);
-    const int32_t next = finished + 1;
-    if (next >= getBreakpointCount()) {
+    if (finished + 1 >= getBreakpointCount()) {
         segment.store(-1, relaxed);
-        return;
+        return false;
     }
-    segmentLength = samplesOf(next);
-    slope = (levelOf(next) - startLevel) / static_cast<float>(segmentLength);
+    segmentLength = samplesOf(finished + 1);
     counter = 0;
+    return true;
+}
+
+void krsp_eg_breakpoint::beginNextLinear(int32_t finished)
+{
+    if (!leaveSegment(finished))
+        return;
+    const int32_t next = finished + 1;
+    slope = (levelOf(next) - startLevel) / static_cast<float>(segmentLength);
     segment.store(next, relaxed);
 }
 
@@ -166,19 +173,14 @@ void krsp_eg_breakpoint::trigger()
 
 void krsp_eg_breakpoint::beginNextCurved(int32_t finished)
 {
-    startLevel = levelOf(finished);
-    const int32_t next = finished + 1;
-    if (next >= getBreakpointCount()) {
-        segment.store(-1, relaxed);
+    if (!leaveSegment(finished))
         return;
-    }
-    segmentLength = samplesOf(next);
+    const int32_t next = finished + 1;
     span = levelOf(next) - startLevel;
     float c = bp[finished].curve.load(relaxed);
     if (span > 0.0f)
         c = -c;
     setCurve(c);
-    counter = 0;
     segment.store(next, relaxed);
 }
 

@@ -69,6 +69,9 @@ private:
             segmentLength = samplesOf(seg);
     }
     void setCurve(float c);
+    // Moves past a finished segment: its level becomes the start, the next
+    // segment's length is read and its counter reset. False when it was the last.
+    bool leaveSegment(int32_t finished);
     void beginNextLinear(int32_t finished);
     void beginNextCurved(int32_t finished);
 
