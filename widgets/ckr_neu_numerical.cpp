@@ -12,8 +12,9 @@ CKRNeuNumerical::CKRNeuNumerical(const CRect& size, CControlListener* listener, 
                                  CFontrastResource* font, int32_t digits, int32_t decimals,
                                  const char* suffix, int32_t alignment, bool zeroPad)
     : CKRNumerical(size, listener, tag, font, digits, decimals, suffix, alignment, zeroPad) {
-    // One step per kPixelsPerStep pixels.
-    dragScale = 1.0f / kPixelsPerStep;
+    // Rounded to whole steps, a change comes once the pointer has travelled
+    // 5 pixels from where the last one came.
+    dragScale = 0.1f;
 }
 
 void CKRNeuNumerical::setAlpha(uint8_t value) {
@@ -44,7 +45,8 @@ void CKRNeuNumerical::draw(CDrawContext* context) {
 }
 
 float CKRNeuNumerical::moveDelta(CPoint from, CPoint to) const {
-    return std::floor(dragDelta(from, to) + 0.5f) * step;
+    // Halves away from zero, so 5 pixels make a step downwards as they do upwards.
+    return std::round(dragDelta(from, to)) * step;
 }
 
 bool CKRNeuNumerical::takeClickGesture(int32_t buttons) {

@@ -1,5 +1,5 @@
 // CKRNeuNumerical: shows the effect's own display text for its parameter; the
-// digit grabbed sets the step, 5 pixels of travel make one step.
+// digit grabbed sets the step, every 5 pixels of travel make one step.
 #pragma once
 
 #include <string>
@@ -8,8 +8,6 @@
 
 class CKRNeuNumerical : public CKRNumerical {
 public:
-    static constexpr int32_t kPixelsPerStep = 5;
-
     CKRNeuNumerical(const CRect& size, CControlListener* listener, int32_t tag,
                     CFontrastResource* font, int32_t digits, int32_t decimals,
                     const char* suffix, int32_t alignment, bool zeroPad);

@@ -12,6 +12,7 @@ CKRNumericalDelayControl::CKRNumericalDelayControl(const CRect& size, CControlLi
       savedFreeValue(freeMinimum) {
     vmin = freeMin;
     vmax = freeMax;
+    value = freeMin;  // in range, and the free value it remembers
     drawValue = false;
 }
 
