@@ -70,7 +70,7 @@ void CHighlightFrame::highlightControl(int32_t tag, bool on) {
 }
 
 void CHighlightFrame::getHighlightRect(int32_t, CRect& rect) const {
-    if (highlightedControl) rect = toFrame(highlightedControl->getViewSize());
+    if (highlightedControl) rect = highlightedControl->toFrame(highlightedControl->getViewSize());
 }
 
 CView* CHighlightFrame::getControlByTag(int32_t tag) const {
