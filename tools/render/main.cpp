@@ -110,12 +110,8 @@ int main(int argc, char** argv) {
     plugin->start(rate, o.block);
     if (!o.program.empty() && !selectProgram(plugin.get(), o.program, &error))
         return fail(kExitUsage, error);
-    ParamResolver resolver(plugin.get());
-    for (const std::string& s : o.sets) {
-        if (!resolver.apply(s, &error)) return fail(kExitUsage, error);
-        if (!resolver.lastNote().empty())
-            std::fprintf(stderr, "orbisto-render: note: %s\n", resolver.lastNote().c_str());
-    }
+    if (!applyAssignments(plugin.get(), o.sets, "orbisto-render", &error))
+        return fail(kExitUsage, error);
     if (listing) {
         if (o.listPrograms) printPrograms(plugin.get(), stdout);
         if (o.listParams) printParameters(plugin.get(), stdout);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -401,12 +402,29 @@ bool ParamResolver::resolveValue(int32_t index, const std::string& value, float*
     return false;
 }
 
-bool ParamResolver::apply(const std::string& assignment, std::string* error) {
-    const size_t eq = assignment.find('=');
-    if (eq == std::string::npos) {
-        *error = "--set expects NAME=VALUE, got \"" + assignment + "\"";
+bool checkAssignment(const std::string& text, std::string* error) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
+        *error = "--set expects NAME=VALUE, got \"" + text + "\"";
         return false;
     }
+    return true;
+}
+
+bool applyAssignments(vsthost::Plugin* plugin, const std::vector<std::string>& assignments,
+                      const char* tool, std::string* error) {
+    ParamResolver resolver(plugin);
+    for (const std::string& s : assignments) {
+        if (!resolver.apply(s, error)) return false;
+        if (!resolver.lastNote().empty())
+            std::fprintf(stderr, "%s: note: %s\n", tool, resolver.lastNote().c_str());
+    }
+    return true;
+}
+
+bool ParamResolver::apply(const std::string& assignment, std::string* error) {
+    if (!checkAssignment(assignment, error)) return false;
+    const size_t eq = assignment.find('=');
     int32_t index = 0;
     if (!findParameter(assignment.substr(0, eq), &index, error)) return false;
     float normalized = 0.0f;

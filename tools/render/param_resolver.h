@@ -57,6 +57,15 @@ private:
     std::string note_;
 };
 
+// Whether `text` has the NAME=VALUE form --set takes (both sides non-empty);
+// a one-line reason if not. The parameter itself is looked up by apply().
+bool checkAssignment(const std::string& text, std::string* error);
+
+// Applies each NAME=VALUE in order; notes on approximated values go to stderr
+// after "TOOL: note: ". Answers false and a one-line reason at the first that fails.
+bool applyAssignments(vsthost::Plugin* plugin, const std::vector<std::string>& assignments,
+                      const char* tool, std::string* error);
+
 // Trims, lowers case and folds runs of spaces: how names and texts are compared.
 std::string foldText(const std::string& text);
 std::string trimText(const std::string& text);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/render/param_resolver.h"
+
 namespace render {
 
 namespace {
@@ -116,9 +118,7 @@ bool parseOptions(int argc, char** argv, RenderOptions* options, std::string* er
         } else if (arg == "--set") {
             std::string s;
             if (!takeValue(&s)) return needsValue();
-            const size_t eq = s.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == s.size())
-                return fail("--set expects NAME=VALUE, got \"" + s + "\"");
+            if (!checkAssignment(s, error)) return false;
             o.sets.push_back(s);
         } else if (arg == "--tempo") {
             std::string s;

@@ -5,13 +5,6 @@
 
 namespace render {
 
-namespace {
-// VstTimeInfo flags beyond the two the effects here ask for; hosts fill them too.
-constexpr int32_t kTransportPlaying = 1 << 1;
-constexpr int32_t kBarStartValid = 1 << 11;
-constexpr int32_t kTimeSigValid = 1 << 13;
-}  // namespace
-
 double ppqAt(int64_t frame, double rate, double tempo, double startBeat) {
     return startBeat + static_cast<double>(frame) / rate * tempo / 60.0;
 }

@@ -8,6 +8,12 @@
 
 namespace render {
 
+// VstTimeInfo flags beyond the two the effects here ask for; hosts fill them too.
+constexpr int32_t kTransportChanged = 1 << 0;
+constexpr int32_t kTransportPlaying = 1 << 1;
+constexpr int32_t kBarStartValid = 1 << 11;
+constexpr int32_t kTimeSigValid = 1 << 13;
+
 // The song position, in quarter notes, of a frame.
 double ppqAt(int64_t frame, double rate, double tempo, double startBeat);
 

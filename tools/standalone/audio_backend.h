@@ -2,6 +2,7 @@
 // player is one back end; a live audio server can be another.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/vsthost/vst_host.h"
@@ -18,6 +19,13 @@ public:
     virtual bool start(vsthost::Plugin* plugin, std::string* error) = 0;
     // Stops and joins the audio thread; the effect is no longer called afterwards.
     virtual void stop() = 0;
+    // True once the audio has stopped by itself (the server went away), with a one-line reason.
+    virtual bool lost(std::string* reason) const {
+        (void)reason;
+        return false;
+    }
+    // MIDI events that did not fit into their block.
+    virtual int64_t midiDropped() const { return 0; }
 };
 
 }  // namespace standalone

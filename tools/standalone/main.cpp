@@ -1,5 +1,6 @@
 // orbisto-standalone: loads a VST 2.4 plug-in as a host does, opens its editor
-// in a window of its own and plays the demo loop through it in real time.
+// in a window of its own and plays the demo loop, or live audio from a JACK
+// server, through it in real time.
 #include <poll.h>
 
 #include <chrono>
@@ -9,8 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "tools/render/param_resolver.h"
 #include "tools/render/plugin_setup.h"
 #include "tools/standalone/demo_loop_player.h"
+#include "tools/standalone/jack_backend.h"
 #include "tools/standalone/editor_window.h"
 #include "tools/standalone/standalone_options.h"
 #include "tools/vsthost/vst_host.h"
@@ -33,9 +36,21 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
-// Editor idle at about 30 Hz until the window closes, a signal arrives or,
-// with a screenshot asked for, its time has come. Answers the exit code.
-int runWindow(vsthost::Plugin& plugin, EditorWindow& window, const Options& o) {
+JackSettings jackSettings(const Options& o) {
+    JackSettings s;
+    s.clientName = o.clientName;
+    s.mono = o.mono;
+    s.connectIn = o.connectIn;
+    s.connectOut = o.connectOut;
+    s.autoConnect = o.autoConnect;
+    return s;
+}
+
+// Editor idle at about 30 Hz until the window closes, a signal arrives, the
+// audio stops by itself or, with a screenshot asked for, its time has come.
+// Answers the exit code.
+int runWindow(vsthost::Plugin& plugin, EditorWindow& window, const AudioBackend& audio,
+              const Options& o) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     Clock::time_point nextIdle = start;
@@ -44,6 +59,8 @@ int runWindow(vsthost::Plugin& plugin, EditorWindow& window, const Options& o) {
                                     std::chrono::duration<double>(o.after));
     for (;;) {
         if (interrupted || !window.pump()) return kExitOk;
+        std::string lost;
+        if (audio.lost(&lost)) return fail(kExitAudio, lost);
         const Clock::time_point now = Clock::now();
         if (now >= nextIdle) {
             plugin.dispatch(effEditIdle);
@@ -81,10 +98,18 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    std::unique_ptr<AudioBackend> audio = std::make_unique<DemoLoopPlayer>(kRate, kBlock, kTempo);
+    std::unique_ptr<AudioBackend> audio;
+    if (o.jack) {
+        auto jack = std::make_unique<JackBackend>(jackSettings(o));
+        if (!jack->open(&error)) return fail(kExitAudio, error);
+        audio = std::move(jack);
+    } else {
+        audio = std::make_unique<DemoLoopPlayer>(kRate, kBlock, kTempo);
+    }
     vsthost::HostConfig config;
     config.sampleRate = audio->sampleRate();
     config.blockSize = audio->blockSize();
+    config.inputConnected[1] = !o.mono;
     config.recordRequests = false;  // the audio thread must not wait on the host's bookkeeping
     const std::string path =
         o.plugin.empty() ? render::defaultPluginPath(ORBISTO_DEFAULT_PLUGIN) : o.plugin;
@@ -95,6 +120,8 @@ int main(int argc, char** argv) {
 
     plugin->start(audio->sampleRate(), audio->blockSize());
     if (!o.program.empty() && !render::selectProgram(plugin.get(), o.program, &error))
+        return fail(kExitUsage, error);
+    if (!render::applyAssignments(plugin.get(), o.sets, "orbisto-standalone", &error))
         return fail(kExitUsage, error);
 
     ERect* rect = nullptr;
@@ -108,14 +135,25 @@ int main(int argc, char** argv) {
     if (plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window.window())) == 0)
         return fail(kExitDisplay, "the plug-in could not open its editor");
     if (!audio->start(plugin.get(), &error)) {
+        audio->stop();
         plugin->dispatch(effEditClose);
-        return fail(kExitPlugin, error);
+        return fail(o.jack ? kExitAudio : kExitPlugin, error);
+    }
+    if (o.jack) {
+        const auto& jack = static_cast<const JackBackend&>(*audio);
+        std::printf("orbisto-standalone: live on JACK as \"%s\", %.0f Hz, %d frames a block\n",
+                    jack.clientName().c_str(), jack.sampleRate(), jack.blockSize());
+        std::fflush(stdout);
     }
 
-    const int code = runWindow(*plugin, window, o);
+    const int code = runWindow(*plugin, window, *audio, o);
 
     // In this order: no audio, no editor, no effect, then the library goes.
     audio->stop();
+    if (audio->midiDropped() > 0)
+        std::fprintf(stderr,
+                     "orbisto-standalone: warning: %lld MIDI events did not fit into their block\n",
+                     static_cast<long long>(audio->midiDropped()));
     plugin->dispatch(effEditClose);
     plugin->dispatch(effStopProcess);
     plugin->dispatch(effMainsChanged, 0, 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace standalone {
 
@@ -12,6 +13,7 @@ enum ExitCode : int {
     kExitOutput = 4,   // the screenshot cannot be written
     kExitPlugin = 5,   // the plug-in cannot be loaded, or has no editor
     kExitDisplay = 7,  // no X display, or the window or editor cannot open
+    kExitAudio = 8,    // no JACK server, the client or a connection cannot be made, or the server stopped
 };
 
 constexpr double kMaxAfterSeconds = 3600.0;
@@ -21,7 +23,16 @@ struct Options {
     std::string program;     // number or name; empty: the plug-in's own
     std::string screenshot;  // a .png to save the window into, then exit
     double after = -1.0;     // seconds before the screenshot
+    std::vector<std::string> sets;  // NAME=VALUE, applied in order after the program
     bool help = false;
+
+    // Live audio through a JACK server instead of the demo loop.
+    bool jack = false;
+    std::string clientName = "Orbisto";
+    bool mono = false;
+    std::vector<std::string> connectIn;
+    std::vector<std::string> connectOut;
+    bool autoConnect = false;
 };
 
 // Fills *options from argv. On a bad command line answers false and one line in *error.
