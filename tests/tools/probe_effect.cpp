@@ -1,9 +1,11 @@
-// A tiny VST 2.4 effect for the renderer's tests: it writes what the host told
-// it into its output. Left: the song position of the block (-1 without time
+// A tiny VST 2.4 effect for the hosts' tests: it writes what the host told it
+// into its output. Left: the song position of the block (-1 without time
 // info). Right: each note-on's note number at its sample, plus 0.5 throughout
-// when the host reports input 2 unconnected. Two parameters with display texts
-// for the parameter look-ups: "Level" (000..100 %) and "Mode" (three choices,
-// one longer than the eight characters a host reads).
+// when the host reports input 2 unconnected, plus 0.25 throughout a block
+// longer than the block size the host announced. Two parameters with display
+// texts for the parameter look-ups: "Level" (000..100 %) and "Mode" (three
+// choices, one longer than the eight characters a host reads). Its editor is
+// an empty rectangle, so hosts that need one can show it.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@ struct Probe {
     AEffect effect{};
     audioMasterCallback host = nullptr;
     bool secondInputConnected = true;
+    intptr_t announcedBlock = 0;
     int32_t noteCount = 0;
     int32_t noteFrame[256] = {};
     int32_t noteNumber[256] = {};
@@ -34,6 +37,14 @@ intptr_t dispatch(AEffect* e, int32_t opcode, int32_t index, intptr_t value, voi
             // Hosts answer 0 for a connected pin.
             if (value) p->secondInputConnected = p->host(e, audioMasterPinConnected, 1, 0, nullptr, 0) == 0;
             return 0;
+        case effSetBlockSize: p->announcedBlock = value; return 0;
+        case effEditGetRect: {
+            static ERect rect{0, 0, 40, 120};
+            if (ptr) *static_cast<ERect**>(ptr) = &rect;
+            return 1;
+        }
+        case effEditOpen:
+        case effEditClose: return 1;
         case effProcessEvents: {
             const auto* events = static_cast<const VstEvents*>(ptr);
             p->noteCount = 0;
@@ -77,9 +88,10 @@ void process(AEffect* e, float** inputs, float** outputs, int32_t frames) {
         p->host(e, audioMasterGetTime, 0, kVstPpqPosValid | kVstTempoValid, nullptr, 0));
     const float position = info ? static_cast<float>(info->ppqPos) : -1.0f;
     const float mono = p->secondInputConnected ? 0.0f : 0.5f;
+    const float tooLong = p->announcedBlock > 0 && frames > p->announcedBlock ? 0.25f : 0.0f;
     for (int32_t i = 0; i < frames; ++i) {
         outputs[0][i] = position;
-        outputs[1][i] = mono;
+        outputs[1][i] = mono + tooLong;
     }
     for (int32_t n = 0; n < p->noteCount; ++n)
         if (p->noteFrame[n] >= 0 && p->noteFrame[n] < frames)
@@ -111,7 +123,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.numParams = 2;
     e.numInputs = 2;
     e.numOutputs = 2;
-    e.flags = effFlagsCanReplacing;
+    e.flags = effFlagsCanReplacing | effFlagsHasEditor;
     e.object = p;
     e.uniqueID = fourCharCode("Prob");
     return &e;

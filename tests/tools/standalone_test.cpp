@@ -3,80 +3,26 @@
 // one-line errors for bad command lines.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/editor/xvfb_server.h"
+#include "tests/tools/standalone_process.h"
 
 // Xlib's macros come after the other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
 
-extern char** environ;
-
 namespace {
 
-struct Process {
-    pid_t pid = -1;
-    std::string errPath;
-};
-
-// Starts the program with these arguments, stderr into a file.
-Process spawn(const std::vector<std::string>& args) {
-    Process run;
-    char errTemplate[] = "/tmp/orbisto-standalone-err-XXXXXX";
-    const int errFd = ::mkstemp(errTemplate);
-    run.errPath = errTemplate;
-    std::vector<std::string> all{ORBISTO_STANDALONE_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(errFd);
-    return run;
-}
-
-// The exit code (128 + signal when killed), or -1 when it did not end in time.
-int waitFor(Process& run, int seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (::waitpid(run.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(run.pid, SIGKILL);
-            ::waitpid(run.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string stderrOf(const Process& run) {
-    std::ifstream in(run.errPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    ::unlink(run.errPath.c_str());
-    return text.str();
-}
+using namespace standalone_test;
 
 std::string pluginArg() { return std::string("--plugin=") + ORBISTO_PLUGIN_PATH; }
 
@@ -117,47 +63,15 @@ TEST_F(Standalone, SavesAScreenshotOfThePanelAndExits) {
     ::unlink(shot.c_str());
 }
 
-// The window the program opened, found by its name.
-Window findWindow(Display* display, const char* name) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &kids, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        if (XFetchName(display, kids[i], &title) && title) {
-            if (std::string(title) == name) found = kids[i];
-            XFree(title);
-        }
-    }
-    if (kids) XFree(kids);
-    return found;
-}
-
 TEST_F(Standalone, ClosingTheWindowEndsItCleanly) {
     Process run = spawn({pluginArg()});
     ASSERT_GT(run.pid, 0);
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 250 && !window; ++i) {
-        window = findWindow(display, "Orbisto");
-        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const Window window = waitForWindow(display, "Orbisto");
     ASSERT_NE(window, 0u) << stderrOf(run);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // audio and idle running
-
-    // What a window manager sends when the user closes the window.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
+    closeWindow(display, window);
     EXPECT_EQ(waitFor(run, 10), 0);
     EXPECT_EQ(stderrOf(run), "");
     XCloseDisplay(display);
