@@ -274,14 +274,14 @@ TEST_F(JackLive, AMidiNoteFiresTheNoteTrigger) {
     expectCleanExit();
 }
 
-// "06 Basic Sync Pan" follows the transport of a timebase master at 90 BPM as
-// it follows orbisto-render's transport at 90 BPM.
+// "06 Basic Sync Pan" follows a timebase master in 6/8 at 180 eighths a
+// minute as it follows orbisto-render's transport at 90 quarter notes a minute.
 TEST_F(JackLive, JackTransportDrivesASyncedProgram) {
     const std::vector<std::string> settings = {"--program", "5", "--tempo", "90"};
     ASSERT_TRUE(launch(join({"--jack", kOrbisto, "--program", "5"}, kThroughTester), "tester:in_R",
                        "Orbisto:out_R"));
     tester_.setIdleLevel(1.0f);
-    ASSERT_TRUE(tester_.rollTransport(90.0, 4.0, 4.0));
+    ASSERT_TRUE(tester_.rollTransport(180.0, 6.0, 8.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const size_t frames = 40 * kPeriod;
     const std::vector<float> level(frames, 1.0f);
