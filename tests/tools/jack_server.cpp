@@ -1,13 +1,12 @@
 // Starting and stopping jackd for the tests.
 #include "tests/tools/jack_server.h"
 
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <atomic>
 #include <chrono>

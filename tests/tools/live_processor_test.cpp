@@ -115,14 +115,20 @@ TEST(LiveProcessor, TellsTheEffectTimeMidiAndOnlyAnnouncedBlocks) {
     live.process(ins, outs, 128, nullptr);
     EXPECT_EQ(outL[0], -1.0f) << "no time info";
 
-    // Longer than announced: silence, and the effect is not called.
+    // Longer than announced: two pieces of the announced size, the second with
+    // the transport 128 frames on and the note 200 frames in at its frame 72.
+    ASSERT_TRUE(live.addMidi({200, 0x90, 70, 100}));
     live.process(ins, outs, 256, &time);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(outL[size_t(i)] + outR[size_t(i)], 0.0f) << i;
-    EXPECT_EQ(live.blocksSilenced(), 1);
+    const float later = static_cast<float>(3.25 + 128.0 / 48000.0 * 100.0 / 60.0);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(outL[size_t(i)], i < 128 ? 3.25f : later) << i;
+        ASSERT_EQ(outR[size_t(i)], i == 200 ? 70.5f : 0.5f) << i << ": only announced sizes";
+    }
+    EXPECT_EQ(live.blocksSilenced(), 0);
     live.reconfigure(48000, 256);
     live.process(ins, outs, 256, &time);
     EXPECT_EQ(outR[255], 0.5f) << "the new block size was announced first";
-    EXPECT_EQ(outL[255], 3.25f);
+    EXPECT_EQ(outL[255], 3.25f) << "in one piece";
 
     for (int i = 0; i < LiveProcessor::kMaxEvents; ++i) ASSERT_TRUE(live.addMidi({0, 0x90, 1, 1}));
     EXPECT_FALSE(live.addMidi({0, 0x90, 1, 1}));

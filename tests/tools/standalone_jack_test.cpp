@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/editor/xvfb_server.h"
+#include "tests/midi/temp_folder.h"
 #include "tests/tools/jack_server.h"
 #include "tests/tools/jack_test_client.h"
 #include "tests/tools/render_test_support.h"
@@ -85,7 +86,7 @@ protected:
         std::string why;
         ASSERT_TRUE(jack_.start(kRate, static_cast<int>(kPeriod), &why)) << why;
         setenv("JACK_DEFAULT_SERVER", jack_.name().c_str(), 1);
-        setenv("JACK_NO_START_SERVER", "1", 1);
+        setenv("ORBISTO_DATA_DIR", data_.path().c_str(), 1);  // no learned controllers
         ASSERT_TRUE(tester_.open(jack_.name(), &why)) << why;
     }
 
@@ -131,6 +132,7 @@ protected:
         EXPECT_EQ(err, "");
     }
 
+    TempFolder data_;
     XvfbServer xvfb_;
     JackServer jack_;
     JackTestClient tester_;
@@ -351,7 +353,10 @@ TEST_F(JackLive, TheEffectGetsTransportMidiOffsetsAndBlockSizes) {
     EXPECT_EQ(notes[0].second, 60.5f);
     EXPECT_EQ(notes[1].second, 62.5f);
 
+    // The server may run the new size before the client hears of it; then,
+    // and while the effect is told, a block or two may be split or silent.
     ASSERT_TRUE(tester_.setBufferSize(2 * kPeriod));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(tester_.playAndRecord({}, {}, {}, 8 * 2 * kPeriod, 60.0));
     size_t wrong = 0;
     for (size_t j = 0; j < told.size(); ++j) wrong += told[j] != 0.5f;
@@ -393,6 +398,7 @@ TEST_F(JackLive, ErrorsAreOneLineAndNonZero) {
 TEST(JackLiveWithoutServer, SaysSoInOneLineAndExitsNonZero) {
     setenv("JACK_DEFAULT_SERVER", ("orbisto-none-" + std::to_string(::getpid())).c_str(), 1);
     setenv("DISPLAY", ":65000", 1);  // the server is looked for first
+    unsetenv("JACK_NO_START_SERVER");  // the app itself never starts one
     Process run = spawn({"--jack", kOrbisto});
     EXPECT_EQ(waitFor(run), 8);
     const std::string err = stderrOf(run);

@@ -61,36 +61,55 @@ void LiveProcessor::process(const float* const* inputs, float* const* outputs, i
         silenced_.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    if (frames > block_.load(std::memory_order_relaxed)) {
-        // The effect was promised no longer blocks; wait for the announcement.
-        silence(outputs, frames);
-        midiDropped_.fetch_add(midiCount_, std::memory_order_relaxed);
-        midiCount_ = 0;
-        silenced_.fetch_add(1, std::memory_order_relaxed);
-        busy_.store(false, std::memory_order_release);
-        return;
+    const int block = std::max(1, block_.load(std::memory_order_relaxed));
+    int nextEvent = 0;
+    for (int done = 0; done < frames; done += block) {
+        const int n = std::min(block, frames - done);
+        processPiece(inputs, outputs, done, n, done + n == frames, time, &nextEvent);
     }
+    midiCount_ = 0;
+    busy_.store(false, std::memory_order_release);
+}
 
+void LiveProcessor::processPiece(const float* const* inputs, float* const* outputs, int offset,
+                                 int frames, bool last, const VstTimeInfo* time, int* nextEvent) {
     const size_t n = static_cast<size_t>(frames);
     for (size_t c = 0; c < ins_.size(); ++c) {
         const float* from = c < 2 && !(mono_ && c == 1) ? inputs[c] : nullptr;
-        if (from) std::copy_n(from, n, ins_[c]);
+        if (from) std::copy_n(from + offset, n, ins_[c]);
         else std::fill_n(ins_[c], n, 0.0f);
     }
-    outs_[0] = outputs[0];
-    outs_[1] = outputs[1];
+    outs_[0] = outputs[0] + offset;
+    outs_[1] = outputs[1] + offset;
 
     vsthost::HostConfig& config = plugin_->config();
     config.timeInfoAvailable = time != nullptr;
-    if (time) config.timeInfo = *time;
-    if (midiCount_ > 0) plugin_->processEvents(midi_.data(), midiCount_);
-    midiCount_ = 0;
+    if (time) {
+        VstTimeInfo& t = config.timeInfo;
+        t = *time;
+        if (offset > 0) {
+            // Where the transport is this many frames into the block.
+            const double rate = t.sampleRate > 0.0 ? t.sampleRate : sampleRate();
+            const double seconds = offset / rate;
+            t.samplePos += offset;
+            t.nanoSeconds += seconds * 1e9;
+            if ((t.flags & kVstPpqPosValid) && (t.flags & kVstTempoValid))
+                t.ppqPos += seconds * t.tempo / 60.0;
+        }
+    }
+    int count = 0;
+    while (*nextEvent < midiCount_ &&
+           (last || midi_[static_cast<size_t>(*nextEvent)].deltaFrames < offset + frames)) {
+        vsthost::MidiMessage m = midi_[static_cast<size_t>((*nextEvent)++)];
+        m.deltaFrames = std::min(std::max(m.deltaFrames - offset, 0), frames - 1);
+        pieceMidi_[static_cast<size_t>(count++)] = m;
+    }
+    if (count > 0) plugin_->processEvents(pieceMidi_.data(), count);
     plugin_->processReplacing(ins_.data(), outs_.data(), frames);
     // An effect with one output leaves the second alone.
     const AEffect* effect = plugin_->effect();
     for (int c = std::max(0, effect ? effect->numOutputs : 0); c < 2; ++c)
-        std::fill_n(outputs[c], n, 0.0f);
-    busy_.store(false, std::memory_order_release);
+        std::fill_n(outputs[c] + offset, n, 0.0f);
 }
 
 void LiveProcessor::reconfigure(double rate, int block) {

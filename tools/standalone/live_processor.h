@@ -23,13 +23,16 @@ public:
     LiveProcessor(const LiveProcessor&) = delete;
     LiveProcessor& operator=(const LiveProcessor&) = delete;
 
-    // Audio thread: queues a message for the next process(); false when the block is full.
+    // Audio thread: queues a message, in time order, for the next process();
+    // false when the block is full.
     bool addMidi(const vsthost::MidiMessage& message);
 
     // Audio thread: runs the effect over one block. inputs[1] may be null (mono);
     // `time` null gives the effect no time info. Never waits, allocates or
-    // prints: while a change is being applied, or when the block is longer
-    // than announced, the outputs are silent instead.
+    // prints: while a change is being applied the outputs are silent instead.
+    // A block longer than the effect was told (the server may start a new
+    // buffer size before its notice arrives) reaches it in pieces of the
+    // announced size, each with its own time info and MIDI.
     void process(const float* const* inputs, float* const* outputs, int frames,
                  const VstTimeInfo* time);
 
@@ -45,6 +48,9 @@ public:
 
 private:
     void resizeBuffers(int block);
+    // One piece of at most the announced block size, `offset` frames into the block.
+    void processPiece(const float* const* inputs, float* const* outputs, int offset, int frames,
+                      bool last, const VstTimeInfo* time, int* nextEvent);
     static void silence(float* const* outputs, int frames);
 
     vsthost::Plugin* plugin_;
@@ -62,6 +68,7 @@ private:
     std::vector<float*> ins_, outs_;
     std::array<vsthost::MidiMessage, kMaxEvents> midi_{};
     int midiCount_ = 0;
+    std::array<vsthost::MidiMessage, kMaxEvents> pieceMidi_{};
 };
 
 }  // namespace standalone

@@ -13,8 +13,8 @@
 #include "tools/render/param_resolver.h"
 #include "tools/render/plugin_setup.h"
 #include "tools/standalone/demo_loop_player.h"
-#include "tools/standalone/jack_backend.h"
 #include "tools/standalone/editor_window.h"
+#include "tools/standalone/jack_backend.h"
 #include "tools/standalone/standalone_options.h"
 #include "tools/vsthost/vst_host.h"
 
@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     std::unique_ptr<AudioBackend> audio;
+    JackBackend* live = nullptr;
     if (o.jack) {
         auto jack = std::make_unique<JackBackend>(jackSettings(o));
         if (!jack->open(&error)) return fail(kExitAudio, error);
+        live = jack.get();
         audio = std::move(jack);
     } else {
         audio = std::make_unique<DemoLoopPlayer>(kRate, kBlock, kTempo);
@@ -139,10 +141,9 @@ int main(int argc, char** argv) {
         plugin->dispatch(effEditClose);
         return fail(o.jack ? kExitAudio : kExitPlugin, error);
     }
-    if (o.jack) {
-        const auto& jack = static_cast<const JackBackend&>(*audio);
+    if (live) {
         std::printf("orbisto-standalone: live on JACK as \"%s\", %.0f Hz, %d frames a block\n",
-                    jack.clientName().c_str(), jack.sampleRate(), jack.blockSize());
+                    live->clientName().c_str(), live->sampleRate(), live->blockSize());
         std::fflush(stdout);
     }
 
