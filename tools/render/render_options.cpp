@@ -45,7 +45,7 @@ const char* usageText() {
            "(type from its extension: .wav .flac .aif .aiff .aifc .caf .w64 .rf64 .au .snd\n"
            ".ogg .oga .opus .mp3; lossy types at high quality; nothing is resampled).\n"
            "\n"
-           "  --plugin PATH        the effect to load (default: the built Orbisto.so)\n"
+           "  --plugin PATH        the effect to load (default: the built or installed Orbisto.so)\n"
            "  --program N|NAME     select a program by number (from 0) or exact name\n"
            "  --set NAME=VALUE     set a parameter (repeatable, applied in order); VALUE is\n"
            "                       normalized (0.25) or in display terms (Shape=square,\n"
