@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libx11-dev libpng-dev
+  libcairo2-dev libx11-dev libxtst-dev libpng-dev
   libsndfile1-dev libsmf-dev
   fonts-dejavu-core locales
   xvfb xauth xfonts-base
