@@ -118,6 +118,7 @@ Instance::Instance(World& world, const char* pluginUri, double rate, bool withUr
     for (uint32_t i = 0; i < ports; ++i)
         if (!std::isnan(defaults[i])) controls_[i] = defaults[i];
 
+    chunkType_ = world.urids().map(LV2_ATOM__Chunk);
     mapFeature_.URI = LV2_URID__map;
     mapFeature_.data = world.urids().feature();
     features_[0] = withUridMap ? &mapFeature_ : nullptr;
@@ -249,7 +250,7 @@ void Instance::run(const float* inL, const float* inR, float* outL, float* outR,
     auto* notify = reinterpret_cast<LV2_Atom*>(notifyAtoms_.data());
     notify->size = static_cast<uint32_t>(std::min(notifyCapacity, notifyAtoms_.size() * 8)) -
                    static_cast<uint32_t>(sizeof(LV2_Atom));
-    notify->type = world_.urids().map(LV2_ATOM__Chunk);
+    notify->type = chunkType_;
     lilv_instance_run(instance_, frames);
     resetInput();
 }

@@ -121,6 +121,7 @@ private:
     std::vector<const float*> audioIn_;
     std::vector<float*> audioOut_;
     std::vector<bool> unconnected_;
+    LV2_URID chunkType_;
     LV2_Feature mapFeature_;
     const LV2_Feature* features_[2];
 };

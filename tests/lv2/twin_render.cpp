@@ -161,10 +161,12 @@ Audio renderVst(const Script& s, int program) {
     return out;
 }
 
-Audio renderLv2(lv2rig::World& world, const Script& s, int program) {
-    lv2rig::Instance lv2(world, s.mono ? ORBISTO_LV2_MONO_URI : ORBISTO_LV2_STEREO_URI, s.rate);
+Audio renderLv2(lv2rig::World& world, const Script& s, int program, const Lv2Setup& setup) {
+    lv2rig::Instance lv2(world, s.mono ? ORBISTO_LV2_MONO_URI : ORBISTO_LV2_STEREO_URI, s.rate,
+                         setup.uridMap);
     if (!lv2.ok()) throw std::runtime_error("the LV2 plug-in refused to start");
     if (program >= 0) lv2.applyPreset(presetUri(s.mono, program));
+    for (uint32_t port : setup.unconnected) lv2.disconnect(port);
 
     std::vector<float> inL, inR;
     demoInput(s, &inL, &inR);

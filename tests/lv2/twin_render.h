@@ -58,8 +58,14 @@ Script busyScript(bool mono);
 // Orbisto.so after program `program` (-1: none), port changes applied as the
 // LV2 plug-in applies them.
 Audio renderVst(const Script& script, int program);
+// How the LV2 host treats the plug-in beyond the script.
+struct Lv2Setup {
+    bool uridMap = true;
+    std::vector<uint32_t> unconnected;  // ports left unconnected
+};
 // The LV2 plug-in after the preset of `program` (-1: none).
-Audio renderLv2(lv2rig::World& world, const Script& script, int program);
+Audio renderLv2(lv2rig::World& world, const Script& script, int program,
+                const Lv2Setup& setup = Lv2Setup());
 
 // Where two renders first differ, or an empty text when they are identical.
 std::string firstDifference(const Audio& a, const Audio& b);
