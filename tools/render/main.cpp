@@ -1,6 +1,5 @@
 // orbisto-render: renders an audio file (or the built-in demo loop) through a
 // VST 2.4 effect, offline, with a host transport and MIDI.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_session.h"
+#include "tools/vsthost/default_plugin.h"
 #include "tools/vsthost/vst_host.h"
 
 using namespace render;
@@ -28,25 +28,6 @@ namespace {
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "orbisto-render: %s\n", message.c_str());
     return code;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The freshly built plug-in, else an Orbisto.so installed beside this program.
-std::string defaultPlugin() {
-    if (exists(ORBISTO_DEFAULT_PLUGIN)) return ORBISTO_DEFAULT_PLUGIN;
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        std::string folder(self);
-        folder = folder.substr(0, folder.rfind('/'));
-        if (exists(folder + "/Orbisto.so")) return folder + "/Orbisto.so";
-    }
-    return ORBISTO_DEFAULT_PLUGIN;
 }
 
 bool endsWithPng(const std::string& path) {
@@ -119,7 +100,7 @@ int main(int argc, char** argv) {
     config.blockSize = o.block;
     config.inputConnected[1] = !o.mono;
     config.timeInfoAvailable = o.transport;
-    const std::string pluginPath = o.plugin.empty() ? defaultPlugin() : o.plugin;
+    const std::string pluginPath = o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_DEFAULT_PLUGIN) : o.plugin;
     auto plugin = vsthost::Plugin::load(pluginPath, &error, config);
     if (!plugin) return fail(kExitPlugin, error);
     const AEffect* effect = plugin->effect();
