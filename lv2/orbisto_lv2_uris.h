@@ -21,8 +21,8 @@
 //       learned MIDI controller moved it), or the answer to StateRequest.
 //       `port` is the control input that shows the parameter (for Rate, the
 //       port of the current mode) and `value` the port value that sets
-//       exactly `normalized`; writing it to that port tells the host, and the
-//       DSP takes that write as no change.
+//       exactly `normalized` (for a stepped port, its step); writing it to
+//       that port tells the host, and the DSP takes that write as no change.
 // The learn highlight and the trigger counter travel as control outputs.
 #pragma once
 
