@@ -101,6 +101,7 @@ bool OrbistoLv2Plugin::openEffect(double sampleRate) {
 void OrbistoLv2Plugin::mapUris(const LV2_URID_Map* map) {
     const auto m = [map](const char* uri) { return map->map(map->handle, uri); };
     Urids& u = urids_;
+    u.atomSequence = m(LV2_ATOM__Sequence);
     u.atomObject = m(LV2_ATOM__Object);
     u.atomBlank = m(LV2_ATOM__Blank);
     u.atomInt = m(LV2_ATOM__Int);
@@ -224,7 +225,8 @@ void OrbistoLv2Plugin::run(uint32_t frames) {
     if (!active_) activate();  // a host that forgot; the effect needs its resume
     applyControlPorts();
     uint32_t done = 0;
-    if (control_ && urids_.mapped) readControlEvents(frames, &done);
+    if (control_ && urids_.mapped && control_->atom.type == urids_.atomSequence)
+        readControlEvents(frames, &done);
     processSpan(done, frames, true);
     writeOutputs();
     writeNotify();

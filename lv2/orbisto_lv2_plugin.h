@@ -38,7 +38,7 @@ public:
 private:
     struct Urids {
         bool mapped = false;
-        LV2_URID atomObject, atomBlank, atomInt, atomLong, atomFloat, atomDouble;
+        LV2_URID atomSequence, atomObject, atomBlank, atomInt, atomLong, atomFloat, atomDouble;
         LV2_URID midiEvent;
         LV2_URID timePosition, timeBeat, timeBar, timeBarBeat, timeBeatsPerBar, timeBeatUnit,
             timeBeatsPerMinute, timeSpeed;
