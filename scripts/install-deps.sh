@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libx11-dev libpng-dev
+  libcairo2-dev libx11-dev libxtst-dev libpng-dev
   libsndfile1-dev libsmf-dev
   lv2-dev liblilv-dev lilv-utils
   fonts-dejavu-core locales

@@ -39,7 +39,7 @@ TEST(Package, InstallsBothFormatsAndTheToolsWhereHostsLookAndTheyLoadFromThere) 
          {"usr/lib/vst/Orbisto.so", "usr/lib/lv2/Orbisto.lv2/manifest.ttl",
           "usr/lib/lv2/Orbisto.lv2/orbisto.ttl", "usr/lib/lv2/Orbisto.lv2/presets.ttl",
           "usr/lib/lv2/Orbisto.lv2/" ORBISTO_LV2_DSP_BINARY, "usr/bin/orbisto-render",
-          "usr/bin/orbisto-inspect"})
+          "usr/bin/orbisto-inspect", "usr/bin/orbisto-standalone"})
         EXPECT_TRUE(exists(root + "/" + file)) << file;
 
     // VST 2.4, through the project's host.
