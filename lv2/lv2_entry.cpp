@@ -1,6 +1,8 @@
 // The DSP library's entry point: the stereo and the mono plug-in.
 #include <lv2/core/lv2.h>
 
+#include <cstring>
+
 #include "lv2/orbisto_lv2_plugin.h"
 
 namespace {
@@ -22,7 +24,10 @@ void activate(LV2_Handle handle) { self(handle)->activate(); }
 void run(LV2_Handle handle, uint32_t frames) { self(handle)->run(frames); }
 void deactivate(LV2_Handle handle) { self(handle)->deactivate(); }
 void cleanup(LV2_Handle handle) { delete self(handle); }
-const void* extensionData(const char*) { return nullptr; }
+const void* extensionData(const char* uri) {
+    if (uri && std::strcmp(uri, LV2_WORKER__interface) == 0) return OrbistoLv2Plugin::workerInterface();
+    return nullptr;
+}
 
 const LV2_Descriptor kDescriptors[] = {
     {ORBISTO_LV2_STEREO_URI, instantiate<false>, connectPort, activate, run, deactivate, cleanup,

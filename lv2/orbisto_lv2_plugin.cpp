@@ -68,6 +68,11 @@ OrbistoLv2Plugin* OrbistoLv2Plugin::create(bool mono, double sampleRate,
     // as under a host without MIDI and without time info.
     if (const LV2_Feature* feature = findFeature(features, LV2_URID__map))
         if (feature->data) self->mapUris(static_cast<const LV2_URID_Map*>(feature->data));
+    // Learns start on the host's worker thread; without one they start in
+    // run(), so what they need is made here.
+    if (const LV2_Feature* feature = findFeature(features, LV2_WORKER__schedule))
+        self->schedule_ = static_cast<const LV2_Worker_Schedule*>(feature->data);
+    if (!self->schedule_) self->orbisto_->prepareMidiLearn();
     return self;
 }
 
@@ -279,13 +284,37 @@ void OrbistoLv2Plugin::readObject(const LV2_Atom_Object* object, uint32_t frame,
         const LV2_Atom* parameter = nullptr;
         lv2_atom_object_get(object, u.parameter, &parameter, 0);
         double index = -1.0;
-        if (number(parameter, &index) && index >= 0.0 && index < kNumParameters)
-            orbisto_->startMidiLearn(static_cast<int32_t>(index));
+        if (number(parameter, &index) && index >= 0.0 && index < kNumParameters) {
+            const int32_t learn = static_cast<int32_t>(index);
+            if (!schedule_ ||
+                schedule_->schedule_work(schedule_->handle, sizeof learn, &learn) != LV2_WORKER_SUCCESS)
+                orbisto_->startMidiLearn(learn);
+        }
     } else if (type == u.resetCounter) {
         orbisto_->resetTrigCounter();
     } else if (type == u.stateRequest) {
         reportMask_ = kAllParameters;
     }
+}
+
+LV2_Worker_Status OrbistoLv2Plugin::work(uint32_t size, const void* data) {
+    int32_t index = -1;
+    if (size != sizeof index || !data) return LV2_WORKER_ERR_UNKNOWN;
+    std::memcpy(&index, data, sizeof index);
+    if (index < 0 || index >= kNumParameters) return LV2_WORKER_ERR_UNKNOWN;
+    orbisto_->startMidiLearn(index);
+    return LV2_WORKER_SUCCESS;
+}
+
+const LV2_Worker_Interface* OrbistoLv2Plugin::workerInterface() {
+    static const LV2_Worker_Interface interface = {
+        [](LV2_Handle handle, LV2_Worker_Respond_Function, LV2_Worker_Respond_Handle,
+           uint32_t size, const void* data) {
+            return static_cast<OrbistoLv2Plugin*>(handle)->work(size, data);
+        },
+        [](LV2_Handle, uint32_t, const void*) { return LV2_WORKER_SUCCESS; },
+        nullptr};
+    return &interface;
 }
 
 void OrbistoLv2Plugin::addMidi(uint32_t frame, const uint8_t* bytes, uint32_t size) {

@@ -7,6 +7,7 @@
 #include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cstdint>
 
@@ -34,6 +35,11 @@ public:
     void deactivate();
     // Real-time: no allocation, no lock, no I/O.
     void run(uint32_t frames);
+
+    // The host's worker thread: starts the MIDI learns the editor asked for
+    // (a first learn makes what saving needs, which the audio thread must not).
+    static const LV2_Worker_Interface* workerInterface();
+    LV2_Worker_Status work(uint32_t size, const void* data);
 
 private:
     struct Urids {
@@ -73,6 +79,7 @@ private:
     void writeOutputs();
     void writeNotify();
 
+    const LV2_Worker_Schedule* schedule_ = nullptr;
     const bool mono_;
     const double sampleRate_;
     const PortMap& map_;

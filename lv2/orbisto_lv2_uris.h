@@ -11,7 +11,10 @@
 //   UI -> DSP, on the control port (atom:eventTransfer):
 //     StartLearn     { parameter: Int }   learn a controller for the parameter,
 //                                         or forget its controllers when it is
-//                                         the one being learned already
+//                                         the one being learned already (done
+//                                         on the host's worker thread when
+//                                         there is one: the learn state shows
+//                                         a block or so later)
 //     ResetCounter   { }                  sets the trigger counter back to 0
 //     StateRequest   { }                  asks for a ParameterChange of every
 //                                         parameter (sent when the UI opens)

@@ -24,7 +24,8 @@ const char* const kPrefixes =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+    "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
 
 struct PluginKind {
     const char* uri;
@@ -112,7 +113,8 @@ void writePlugin(std::ostream& out, const PluginKind& plugin, int minorVersion, 
            "level, MIDI notes or controller 10 restart it.\" ;\n"
         << "\tlv2:minorVersion " << minorVersion << " ;\n"
         << "\tlv2:microVersion " << microVersion << " ;\n"
-        << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
+        << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , work:schedule ;\n"
+        << "\tlv2:extensionData work:interface ;\n"
         << "\tlv2:port [\n";
     bool first = true;
     const auto next = [&out, &first]() {

@@ -20,7 +20,7 @@ namespace {
 
 // The specifications the bundle's description refers to.
 const char* const kSpecifications[] = {"core", "atom", "midi", "time", "units", "port-props",
-                                       "presets", "urid", "ui"};
+                                       "presets", "urid", "ui", "worker"};
 
 constexpr size_t kControlWords = 8192;  // 64 KiB of events per block
 
@@ -103,7 +103,8 @@ const LilvPlugin* World::plugin(const char* pluginUri) {
     return lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri(pluginUri));
 }
 
-Instance::Instance(World& world, const char* pluginUri, double rate, bool withUridMap)
+Instance::Instance(World& world, const char* pluginUri, double rate, bool withUridMap,
+                   bool withWorker)
     : world_(world), controlAtoms_(kControlWords), notifyAtoms_(kControlWords) {
     plugin_ = world.plugin(pluginUri);
     if (!plugin_) throw std::runtime_error(std::string("no plug-in ") + pluginUri);
@@ -121,8 +122,23 @@ Instance::Instance(World& world, const char* pluginUri, double rate, bool withUr
     chunkType_ = world.urids().map(LV2_ATOM__Chunk);
     mapFeature_.URI = LV2_URID__map;
     mapFeature_.data = world.urids().feature();
-    features_[0] = withUridMap ? &mapFeature_ : nullptr;
-    features_[1] = nullptr;
+    schedule_.handle = this;
+    schedule_.schedule_work = [](LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
+        auto* self = static_cast<Instance*>(handle);
+        if (size > sizeof(Work::data) || self->work_.size() == self->work_.capacity())
+            return LV2_WORKER_ERR_NO_SPACE;
+        Work item{size, {}};
+        std::memcpy(item.data, data, size);
+        self->work_.push_back(item);
+        return LV2_WORKER_SUCCESS;
+    };
+    scheduleFeature_.URI = LV2_WORKER__schedule;
+    scheduleFeature_.data = &schedule_;
+    work_.reserve(64);
+    size_t n = 0;
+    if (withUridMap) features_[n++] = &mapFeature_;
+    if (withWorker) features_[n++] = &scheduleFeature_;
+    features_[n] = nullptr;
     instance_ = lilv_plugin_instantiate(plugin_, rate, features_);
     lv2_atom_forge_init(&forge_, world.urids().feature());
     if (!instance_) return;
@@ -253,6 +269,16 @@ void Instance::run(const float* inL, const float* inR, float* outL, float* outR,
     notify->type = chunkType_;
     lilv_instance_run(instance_, frames);
     resetInput();
+    if (!deferWork) doWork();
+}
+
+void Instance::doWork() {
+    if (work_.empty()) return;
+    const auto* worker = static_cast<const LV2_Worker_Interface*>(
+        lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
+    for (const auto& item : work_)
+        worker->work(lilv_instance_get_handle(instance_), nullptr, nullptr, item.size, item.data);
+    work_.clear();
 }
 
 std::vector<Instance::Change> Instance::changes() const {

@@ -7,6 +7,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cstdint>
 #include <functional>
@@ -68,8 +69,11 @@ struct PositionMessage {
 // One instance with all its ports connected to buffers of its own.
 class Instance {
 public:
-    // Null instance (see ok()) when the plug-in refuses the rate.
-    Instance(World& world, const char* pluginUri, double rate, bool withUridMap = true);
+    // Null instance (see ok()) when the plug-in refuses the rate. With a
+    // worker, work the plug-in schedules in a run is done after that run, as
+    // a host's worker thread would.
+    Instance(World& world, const char* pluginUri, double rate, bool withUridMap = true,
+             bool withWorker = true);
     ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
@@ -94,6 +98,10 @@ public:
     // The ports the next runs leave unconnected (null), or connect again.
     void disconnect(uint32_t port);
     void connect(uint32_t port);
+
+    // With deferWork, work scheduled in run() waits for doWork().
+    bool deferWork = false;
+    void doWork();
 
     // ParameterChange messages of the last run.
     struct Change {
@@ -123,7 +131,14 @@ private:
     std::vector<bool> unconnected_;
     LV2_URID chunkType_;
     LV2_Feature mapFeature_;
-    const LV2_Feature* features_[2];
+    LV2_Worker_Schedule schedule_;
+    LV2_Feature scheduleFeature_;
+    struct Work {
+        uint32_t size;
+        uint8_t data[64];
+    };
+    std::vector<Work> work_;  // room reserved: scheduling allocates nothing
+    const LV2_Feature* features_[3];
 };
 
 }  // namespace lv2rig

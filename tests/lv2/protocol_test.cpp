@@ -50,6 +50,7 @@ TEST_F(Lv2Protocol, ALearnedControllerReachesTheEditorAndItsPortWriteIsNoChange)
     EXPECT_EQ(lv2.output(kLearnPort), -1.0f);
 
     lv2.addMessage(0, ORBISTO_LV2__StartLearn, 2);  // Depth
+    run(lv2);  // the host's worker starts the learn after this block
     run(lv2);
     EXPECT_EQ(lv2.output(kLearnPort), 2.0f);
     lv2.addMidi(0, 0xB0, 7, 10);
@@ -98,6 +99,7 @@ TEST_F(Lv2Protocol, ALearnedTempoSyncSwitchTakesRateFromThePortOfItsMode) {
     lv2.control(kRatePort) = 7.0f;
     run(lv2);
     lv2.addMessage(0, ORBISTO_LV2__StartLearn, 1);
+    run(lv2);
     lv2.addMidi(0, 0xB0, 20, 0);
     lv2.addMidi(1, 0xB0, 20, 0);
     run(lv2);
@@ -166,8 +168,13 @@ TEST_F(Lv2Protocol, CounterLearnStateAndPanDisplayAreOutputs) {
     EXPECT_NEAR(lv2.output(kThresholdPort), std::pow(10.0f, -6.0f / 20.0f), 1e-6f);
 }
 
-TEST_F(Lv2Protocol, RunAllocatesNothing) {
-    lv2rig::Instance lv2(world(), ORBISTO_LV2_STEREO_URI, 44100.0);
+// With a host worker the learn starts there; without one it starts in run(),
+// which the plug-in prepared for when it was created.
+TEST_F(Lv2Protocol, RunAllocatesNothingWithOrWithoutAWorker) {
+  for (bool worker : {true, false}) {
+    SCOPED_TRACE(worker ? "worker" : "no worker");
+    lv2rig::Instance lv2(world(), ORBISTO_LV2_STEREO_URI, 44100.0, true, worker);
+    lv2.deferWork = true;
     run(lv2);
     std::vector<float> in(kBlock, 0.3f);
     long allocations = 0;
@@ -181,11 +188,23 @@ TEST_F(Lv2Protocol, RunAllocatesNothing) {
         lv2.addMidi(7, 0x90, static_cast<uint8_t>(40 + block), 90);
         lv2.control(2) = static_cast<float>(block);
         lv2.control(kTempoSyncPort) = static_cast<float>(block / 8 % 2);
-        realtime_guard::NoAllocationScope guard;
-        lv2.run(in.data(), in.data(), outL_, outR_, kBlock);
-        allocations += guard.allocations();
+        {
+            realtime_guard::NoAllocationScope guard;
+            lv2.run(in.data(), in.data(), outL_, outR_, kBlock);
+            allocations += guard.allocations();
+        }
+        lv2.doWork();  // the host's worker thread
     }
     EXPECT_EQ(allocations, 0);
+    // The learn of parameter 4 went through: controller 21 drives it.
+    EXPECT_EQ(lv2.output(kLearnPort), -1.0f);
+    lv2.addMidi(0, 0xB0, 21, 127);
+    lv2.addMessage(1, ORBISTO_LV2__StateRequest);
+    run(lv2);
+    bool moved = false;
+    for (const auto& c : lv2.changes()) moved |= c.parameter == 4 && c.normalized == 127 * kMidiScale;
+    EXPECT_TRUE(moved);
+  }
 }
 
 }  // namespace
