@@ -32,6 +32,22 @@ TEST_P(Lv2MatchesVst, SampleForSample) {
     EXPECT_GT(peak, 0.01f);
 }
 
+// Hosts may give an input and an output the same buffer: the result is the
+// same (an audio-triggered and a note-triggered program, stereo and mono).
+TEST(Lv2InPlace, SharedInputAndOutputBuffersChangeNothing) {
+    for (bool mono : {false, true})
+        for (int program : {4, 19}) {
+            twin::Script script = twin::busyScript(mono);
+            script.frames = 22050;
+            twin::Lv2Setup inPlace;
+            inPlace.inPlace = true;
+            EXPECT_EQ(twin::firstDifference(twin::renderLv2(world(), script, program),
+                                            twin::renderLv2(world(), script, program, inPlace)),
+                      "")
+                << program << (mono ? " mono" : " stereo");
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryProgram, Lv2MatchesVst,
                          ::testing::Combine(::testing::Range(0, kFactoryProgramCount),
                                             ::testing::Bool()),

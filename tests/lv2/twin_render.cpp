@@ -187,6 +187,14 @@ Audio renderLv2(lv2rig::World& world, const Script& s, int program, const Lv2Set
             const MidiAt& m = s.midi[nextMidi++];
             lv2.addMidi(static_cast<uint32_t>(m.frame - start), m.status, m.data1, m.data2);
         }
+        if (setup.inPlace) {
+            // Hosts may hand the plug-in one buffer for an input and an output.
+            std::copy(&inL[start], &inL[end], &out.left[start]);
+            std::copy(&inR[start], &inR[end], &out.right[start]);
+            lv2.run(&out.left[start], s.mono ? &out.left[start] : &out.right[start],
+                    &out.left[start], &out.right[start], static_cast<uint32_t>(end - start));
+            continue;
+        }
         lv2.run(&inL[start], &inR[start], &out.left[start], &out.right[start],
                 static_cast<uint32_t>(end - start));
     }

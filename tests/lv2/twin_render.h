@@ -62,6 +62,7 @@ Audio renderVst(const Script& script, int program);
 struct Lv2Setup {
     bool uridMap = true;
     std::vector<uint32_t> unconnected;  // ports left unconnected
+    bool inPlace = false;               // the outputs are the inputs' buffers
 };
 // The LV2 plug-in after the preset of `program` (-1: none).
 Audio renderLv2(lv2rig::World& world, const Script& script, int program,
