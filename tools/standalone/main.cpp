@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     config.blockSize = audio->blockSize();
     config.recordRequests = false;  // the audio thread must not wait on the host's bookkeeping
     const std::string path =
-        o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_DEFAULT_PLUGIN) : o.plugin;
+        o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_BUILT_PLUGIN, ORBISTO_BUILD_FOLDER) : o.plugin;
     auto plugin = vsthost::Plugin::load(path, &error, config);
     if (!plugin) return fail(kExitPlugin, error);
     if (!(plugin->effect()->flags & effFlagsHasEditor))
