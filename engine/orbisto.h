@@ -141,6 +141,7 @@ private:
     class LearnLink;
     void loadMidiAssignments();
     void applyPendingMidiForgets();
+    void tryApplyPendingMidiForgets();
     void finishMidiAssignments();
 
     void prepareBlock(BlockSetup& block);

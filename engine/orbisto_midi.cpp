@@ -19,6 +19,18 @@ constexpr int32_t kSourceNoteTrig = 2;
 constexpr int32_t kSourceNotePos = 3;
 constexpr int32_t kSourcePanCc = 4;
 
+// The event thread's hold on the learn map for one event list.
+class MapClaim {
+public:
+    explicit MapClaim(MidiLearn& learn) : learn_(learn) { learn_.claimMap(); }
+    ~MapClaim() { learn_.releaseMap(); }
+    MapClaim(const MapClaim&) = delete;
+    MapClaim& operator=(const MapClaim&) = delete;
+
+private:
+    MidiLearn& learn_;
+};
+
 }  // namespace
 
 // What the learn logic asks of the effect.
@@ -55,6 +67,11 @@ void Orbisto::applyPendingMidiForgets() {
     midiLearn.applyPendingForgets(link);
 }
 
+void Orbisto::tryApplyPendingMidiForgets() {
+    LearnLink link(*this);
+    midiLearn.tryApplyPendingForgets(link);
+}
+
 void Orbisto::finishMidiAssignments() {
     // The host no longer processes: a forget still waiting is carried out here,
     // and the writer puts the last change on disk before it goes.
@@ -64,6 +81,7 @@ void Orbisto::finishMidiAssignments() {
 
 int32_t Orbisto::processEvents(VstEvents* events) {
     eventThread.store(std::this_thread::get_id(), relaxed);
+    MapClaim claim(midiLearn);
     applyPendingMidiForgets();
     if (!events) return 1;
     for (int32_t i = 0; i < events->numEvents; ++i) {

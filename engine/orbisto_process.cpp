@@ -374,11 +374,12 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
     }
 
     // A forget asked for in the editor lands here when no MIDI arrives, unless
-    // the host delivers MIDI on another thread: the map is that thread's.
+    // the host delivers MIDI on another thread: the map is that thread's. The
+    // first event list may arrive meanwhile; the map's claim keeps them apart.
     if (midiLearn.hasPendingForgets()) {
         const std::thread::id owner = eventThread.load(relaxed);
         if (owner == std::thread::id() || owner == std::this_thread::get_id())
-            applyPendingMidiForgets();
+            tryApplyPendingMidiForgets();
     }
 
     BlockSetup block;
