@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "params/orbisto_parameter_manager.h"
 #include "widgets/aeff_gui_editor.h"
 #include "widgets/ckr_control_listener.h"
 
@@ -13,7 +14,7 @@ class CFontrastResource;
 
 class OrbistoEditor : public AEffGUIEditor, public CKRControlListener {
 public:
-    static constexpr int32_t kNumParams = 16;
+    static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
     static constexpr CCoord kWidth = 500;   // used when the panel picture is missing
     static constexpr CCoord kHeight = 349;
 

@@ -15,14 +15,14 @@
 #include "engine/program_record.h"
 #include "engine/shared_tables_users.h"
 #include "host/audio_effect_x.h"
+#include "params/orbisto_parameter_manager.h"
 
 class AssignmentsWriter;
-class OrbistoParameterManager;
 
 class Orbisto : public AudioEffectX {
 public:
     static constexpr int32_t kNumPrograms = 23;
-    static constexpr int32_t kNumParams = 16;
+    static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
     static constexpr int32_t kUniqueId = fourCharCode("KRob");
     static constexpr int32_t kVendorVersion = 1030;
 

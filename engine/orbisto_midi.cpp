@@ -1,6 +1,7 @@
 // Orbisto: MIDI events, MIDI learn and the learned controllers' file.
 #include "engine/assignments_writer.h"
 #include "engine/orbisto.h"
+#include "engine/trigger_names.h"
 #include "params/assignments_file.h"
 
 namespace {
@@ -14,10 +15,6 @@ constexpr int kStatusControlChange = 0xB0;
 constexpr int kAllNotesOff = 123;
 constexpr int kPolyModeOn = 126;
 constexpr int kPanController = 10;
-
-constexpr int32_t kSourceNoteTrig = 2;
-constexpr int32_t kSourceNotePos = 3;
-constexpr int32_t kSourcePanCc = 4;
 
 // The event thread's hold on the learn map for one event list.
 class MapClaim {

@@ -10,6 +10,7 @@
 #include "engine/one_pole_lanes.h"
 #include "engine/orbisto.h"
 #include "engine/orbisto_trigger_steps.h"
+#include "engine/trigger_names.h"
 #include "engine/truncation.h"
 #include "params/orbisto_parameter_manager.h"
 
@@ -400,7 +401,7 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
             using M = TriggerMode;
             if (directMode.load(relaxed))
                 run(stereoTag, std::integral_constant<M, M::kDirect>());
-            else if (trigSource.load(relaxed) == 1)
+            else if (trigSource.load(relaxed) == kSourceAudio)
                 run(stereoTag, std::integral_constant<M, M::kAudio>());
             else if (envelopeMode.load(relaxed))
                 run(stereoTag, std::integral_constant<M, M::kNote>());
