@@ -81,8 +81,11 @@ int32_t Orbisto::processEvents(VstEvents* events) {
     MapClaim claim(midiLearn);
     applyPendingMidiForgets();
     if (!events) return 1;
+    // The host's list runs on past the two entries the record declares: index
+    // it through a pointer, not through the declared array.
+    VstEvent* const* list = events->events;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (!event || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         // Any channel. Data bytes are 7-bit; a stray top bit is dropped.
