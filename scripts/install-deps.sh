@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core locales
   xvfb xauth xfonts-base
   zam-plugins
+  ardour
+  clang libclang-rt-14-dev
 )
 
 missing=()

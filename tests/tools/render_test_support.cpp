@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <smf.h>
 #include <sndfile.h>
 #include <spawn.h>
@@ -34,16 +35,29 @@ std::string readAll(const std::string& path) {
 
 }  // namespace
 
-RunResult runRender(const std::vector<std::string>& args) {
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment) {
     char outTemplate[] = "/tmp/orbisto-render-out-XXXXXX";
     char errTemplate[] = "/tmp/orbisto-render-err-XXXXXX";
     const int outFd = ::mkstemp(outTemplate);
     const int errFd = ::mkstemp(errTemplate);
-    std::vector<std::string> all{ORBISTO_RENDER_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);
+    // The test's own environment, with the given NAME=VALUE entries in place of any of the same name.
+    std::vector<std::string> env(environment);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment) replaced = replaced || given.compare(0, name.size(), name) == 0;
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -52,7 +66,7 @@ RunResult runRender(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
     RunResult result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
@@ -68,6 +82,8 @@ RunResult runRender(const std::vector<std::string>& args) {
     return result;
 }
 
+RunResult runRender(const std::vector<std::string>& args) { return runProgram(ORBISTO_RENDER_PATH, args); }
+
 ScratchDir::ScratchDir() {
     std::string pattern = std::string(ORBISTO_TEST_BINARY_DIR) + "/scratch-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -76,12 +92,17 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() {
-    for (const std::string& f : files()) {
-        const std::string p = path(f);
-        ::chmod(p.c_str(), 0600);
-        if (::unlink(p.c_str()) != 0) ::rmdir(p.c_str());
-    }
-    ::rmdir(dir_.c_str());
+    if (dir_.empty()) return;
+    // Everything below it, read-only files and folders included: first open
+    // every folder up, then remove from the leaves.
+    ::nftw(dir_.c_str(),
+           [](const char* p, const struct stat*, int type, FTW*) {
+               if (type == FTW_D || type == FTW_DNR) ::chmod(p, 0700);
+               return 0;
+           },
+           16, FTW_PHYS);
+    ::nftw(dir_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+           FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<std::string> ScratchDir::files() const {

@@ -14,6 +14,13 @@
 #include <cstring>
 #include <exception>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at each child's exit walks every thread's dynamic TLS; with
+// plug-in libraries loaded at run time the runtime's record of it can be
+// stale and its walk crash. Without that record the check still works.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace validate {
 
 namespace {
