@@ -1,25 +1,44 @@
 // OrbistoEditor: builds the panel on open, relays edits to the effect and shows
-// parameter changes handed over from any thread.
+// what the effect posts from any thread at the next idle.
 #include "editor/orbisto_editor.h"
 
+#include <cstdio>
+
+#include "editor/ckrob_count_display.h"
+#include "editor/ckrob_count_slider.h"
+#include "editor/orbisto_editor_effect.h"
 #include "gui/cbitmap.h"
 #include "gui/cframe.h"
-#include "host/audio_effect.h"
+#include "gui/shared_pictures.h"
+#include "platform/resources.h"
 #include "widgets/cfontrast_resource.h"
+#include "widgets/ckr_bitmap.h"
 #include "widgets/ckr_movie_button.h"
 #include "widgets/ckr_text_display.h"
 
 namespace {
+
+constexpr int32_t kStaticTag = -1;
+constexpr uint8_t kDimmedAlpha = 50;
+constexpr uint8_t kOpaque = 255;
+
+// Trigger sources as the Trig Source parameter numbers them.
+enum TriggerSource : int32_t { kFree = 0, kAudio = 1, kNoteTrig = 2, kNotePos = 3, kPanCc = 4 };
+
 struct LabelPlace {
     CRect rect;
     const char* text;
 };
-constexpr LabelPlace kLabels[] = {
+constexpr LabelPlace kLabelsAboveCount[] = {
     {{45, 222, 140, 245}, "pan law"},
     {{259, 222, 354, 245}, "count"},
+};
+constexpr LabelPlace kLabelsBelowCount[] = {
     {{45, 310, 140, 333}, "pan shape"},
     {{259, 310, 354, 333}, "trigger source"},
 };
+constexpr CRect kCountDisplayRect(427, 222, 522, 245);
+constexpr CRect kCountSliderRect(309, 228, 418, 247);
 
 struct ButtonPlace {
     CRect rect;
@@ -31,22 +50,23 @@ constexpr ButtonPlace kButtons[] = {
     {{237, 25, 264, 45}, OrbistoEditor::kSumInputsTag, OrbistoEditor::kSumInputsButtonId},
     {{277, 25, 304, 45}, OrbistoEditor::kTrigInvertTag, OrbistoEditor::kTrigInvertButtonId},
 };
+
 }  // namespace
 
-OrbistoEditor::OrbistoEditor(AudioEffect* effect, platform::Clock& clock)
-    : AEffGUIEditor(effect, clock) {
-    for (auto& v : pendingValues) v.store(0.0f, std::memory_order_relaxed);
-    backgroundBitmap = new CBitmap(CResourceDescription(kBackgroundId));
-    // Hosts size their window from this before opening: keep the panel size
-    // even when the picture is missing.
-    const bool haveBackground = backgroundBitmap->isLoaded();
+OrbistoEditor::OrbistoEditor(OrbistoEditorEffect* editorEffect, AudioEffect* vstEffect,
+                             platform::Clock& clock)
+    : AEffGUIEditor(vstEffect, clock), editorEffect(editorEffect) {
+    // Hosts size their window from this before opening. The panel picture's
+    // header gives its size; decoding waits until a panel is built, so an
+    // instance whose editor never opens costs no artwork.
+    int32_t width = static_cast<int32_t>(kWidth);
+    int32_t height = static_cast<int32_t>(kHeight);
+    gui::pictureSize(platform::findResource("DATA", kBackgroundId), &width, &height);
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = static_cast<int16_t>(haveBackground ? backgroundBitmap->getHeight() : kHeight);
-    rect.right = static_cast<int16_t>(haveBackground ? backgroundBitmap->getWidth() : kWidth);
+    rect.bottom = static_cast<int16_t>(height);
+    rect.right = static_cast<int16_t>(width);
     setKnobMode(kLinearMode);
-    valueFont = new CFontrastResource(kValueFontId, 0);
-    labelFont = new CFontrastResource(kLabelFontId, 0);
 }
 
 OrbistoEditor::~OrbistoEditor() {
@@ -58,6 +78,13 @@ OrbistoEditor::~OrbistoEditor() {
     backgroundBitmap = nullptr;
     valueFont = nullptr;
     labelFont = nullptr;
+}
+
+void OrbistoEditor::loadArtwork() {
+    // Kept until the editor goes, so re-opening does not decode again.
+    if (!backgroundBitmap) backgroundBitmap = new CBitmap(CResourceDescription(kBackgroundId));
+    if (!valueFont) valueFont = new CFontrastResource(kValueFontId, 0);
+    if (!labelFont) labelFont = new CFontrastResource(kLabelFontId, 0);
 }
 
 bool OrbistoEditor::open(void* parentWindow) {
@@ -75,11 +102,22 @@ bool OrbistoEditor::open(void* parentWindow) {
     return true;
 }
 
+void OrbistoEditor::addTaggedView(CView* view, int32_t tag) {
+    frame->addView(view);
+    taggedViews.emplace_back(tag, view);
+}
+
 void OrbistoEditor::attachFrame(CFrame* newFrame) {
+    loadArtwork();
+    frame = newFrame;  // the layout below registers views with it
     newFrame->setBackground(backgroundBitmap);
 
-    for (const LabelPlace& label : kLabels)
-        newFrame->addView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, 255));
+    for (const LabelPlace& label : kLabelsAboveCount)
+        addTaggedView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, kOpaque), kStaticTag);
+    addTaggedView(new CKROBCountDisplay(kCountDisplayRect, this, kCountDisplayTag, labelFont),
+                  kCountDisplayTag);
+    for (const LabelPlace& label : kLabelsBelowCount)
+        addTaggedView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, kOpaque), kStaticTag);
 
     for (const ButtonPlace& place : kButtons) {
         auto* strip = new CBitmap(CResourceDescription(place.bitmapId));
@@ -87,40 +125,93 @@ void OrbistoEditor::attachFrame(CFrame* newFrame) {
         strip->forget();
     }
 
-    frame = newFrame;
-    // Show the current values; anything queued before is older.
-    pendingMask.store(0, std::memory_order_relaxed);
-    for (int32_t i = 0; i < kNumParams; ++i) applyParameter(i, effect ? effect->getParameter(i) : 0);
+    auto* handle = new CKRBitmap(CResourceDescription(kCountHandleId), kOpaque);
+    auto* track = new CKRBitmap(CResourceDescription(kCountTrackId), kOpaque);
+    const auto minPos = static_cast<int32_t>(kCountSliderRect.left);
+    const auto maxPos = static_cast<int32_t>(kCountSliderRect.right - handle->getWidth());
+    newFrame->addView(new CKROBCountSlider(kCountSliderRect, this, kTrigCountTag, minPos, maxPos,
+                                           handle, track));
+    handle->forget();
+    track->forget();
+
+    // The end of open: the panel shows the effect as it is now, so anything
+    // posted before is stale. Tempo Sync goes first: it decides how the Rate
+    // read-out shows its value.
+    updates.dropValues();
+    if (editorEffect) {
+        showCount(editorEffect->getTrigCounter(), editorEffect->getTrigCount());
+        applyParameter(kTempoSyncTag, editorEffect->getEditorValue(kTempoSyncTag));
+        for (int32_t i = 0; i < kNumParams; ++i) applyParameter(i, editorEffect->getEditorValue(i));
+    }
+    // A learn that started while the panel was closed is still going on: show it.
+    applyHighlight(updates.currentHighlight());
 }
 
 void OrbistoEditor::close() {
     CFrame* old = frame;
     frame = nullptr;
+    taggedViews.clear();
+    highlightedTag = PanelUpdates::kNoHighlight;
     AEffEditor::close();
     if (old) old->forget();
 }
 
 void OrbistoEditor::idle() {
     if (inIdleStuff) return;
-    applyPendingParameters();
+    applyUpdates();
     AEffGUIEditor::idle();
 }
 
-void OrbistoEditor::setParameter(int32_t index, float value) {
-    if (index < 0 || index >= kNumParams) return;
-    pendingValues[index].store(value, std::memory_order_relaxed);
-    pendingMask.fetch_or(1u << index, std::memory_order_release);
+void OrbistoEditor::setParameter(int32_t index, float value) { updates.postParameter(index, value); }
+
+void OrbistoEditor::updateCountDisplay(int32_t counter, int32_t total) {
+    updates.postCount(counter, total);
 }
 
-void OrbistoEditor::applyPendingParameters() {
-    uint32_t mask = pendingMask.exchange(0, std::memory_order_acquire);
-    if (!frame) return;
-    for (int32_t i = 0; mask; ++i, mask >>= 1)
-        if (mask & 1u) applyParameter(i, pendingValues[i].load(std::memory_order_relaxed));
+void OrbistoEditor::highlight(int32_t tag, bool on) { updates.postHighlight(tag, on); }
+
+void OrbistoEditor::applyUpdates() {
+    const PanelUpdates::Taken taken = updates.take();
+    if (!frame) return;  // closed: the next open reads the effect afresh
+    uint32_t mask = taken.parameters;
+    if (mask & (1u << kTempoSyncTag)) {
+        // Tempo Sync refreshes the Rate read-out itself; a Rate value posted
+        // alongside may belong to the other mode.
+        applyParameter(kTempoSyncTag, taken.values[kTempoSyncTag]);
+        mask &= ~((1u << kTempoSyncTag) | (1u << kRateTag));
+    }
+    for (int32_t i = 0; i < kNumParams; ++i)
+        if (mask & (1u << i)) applyParameter(i, taken.values[i]);
+    if (taken.count) showCount(taken.counter, taken.total);
+    if (taken.highlight) applyHighlight(taken.highlightTag);
 }
 
 void OrbistoEditor::applyParameter(int32_t index, float value) {
+    if (!frame || index < 0 || index >= kNumParams) return;
+    if (index == kTempoSyncTag) {
+        // The Rate read-out shows Hz or a note value; it takes its value in the new mode.
+        if (CControl* rate = getControlByTag(kRateTag); rate && editorEffect)
+            rate->setValue(editorEffect->getEditorValue(kRateTag));
+        updateControlStates();
+    }
+    if (index == kTrigSourceTag) {
+        updateControlStates();
+        if (CControl* menu = getControlByTag(kTrigSourceTag)) frame->invalidRect(menu->getViewSize());
+    }
     if (CControl* control = getControlByTag(index)) control->setValue(value);
+}
+
+void OrbistoEditor::showCount(int32_t counter, int32_t total) {
+    CView* view = getViewByTag(kCountDisplayTag);
+    if (!view || !view->isTypeOf("CKROBCountDisplay")) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d", counter, total);
+    static_cast<CKROBCountDisplay*>(view)->setText(text);
+}
+
+void OrbistoEditor::applyHighlight(int32_t tag) {
+    // The panel's frame outlines the control once it can; the tag is kept either way.
+    highlightedTag = getControlByTag(tag) ? tag : PanelUpdates::kNoHighlight;
 }
 
 CControl* OrbistoEditor::getControlByTag(int32_t tag) const {
@@ -133,10 +224,91 @@ CControl* OrbistoEditor::getControlByTag(int32_t tag) const {
     return nullptr;
 }
 
+CView* OrbistoEditor::getViewByTag(int32_t tag) const {
+    for (auto it = taggedViews.rbegin(); it != taggedViews.rend(); ++it)
+        if (it->first == tag) return it->second;
+    return nullptr;
+}
+
 void OrbistoEditor::valueChanged(CControl* control) {
     if (control) valueChanged(control->getTag(), control->getValue());
 }
 
 void OrbistoEditor::valueChanged(int32_t tag, float value) {
-    if (tag >= 0 && tag < kNumParams && effect) effect->setParameterAutomated(tag, value);
+    if (!editorEffect) return;
+    if (tag == kCountDisplayTag) {
+        // The read-out asks for a reset: the count starts again, Trig Count stays.
+        editorEffect->resetTrigCounter();
+        updateCountDisplay(editorEffect->getTrigCounter(), editorEffect->getTrigCount());
+        applyUpdates();
+    } else if (tag >= 0 && tag < kNumParams) {
+        editorEffect->setParameterAutomated(tag, value);
+    }
+}
+
+int32_t OrbistoEditor::controlModifierClicked(CControl* control, int32_t buttons) {
+    if (!(buttons & kControl) || !(buttons & kShift)) return 0;
+    if (control && editorEffect) editorEffect->startMidiLearn(control->getTag());
+    return 1;
+}
+
+void OrbistoEditor::beginEdit(int32_t index) {
+    if (editorEffect) editorEffect->beginEdit(index);
+}
+
+void OrbistoEditor::endEdit(int32_t index) {
+    if (editorEffect) editorEffect->endEdit(index);
+}
+
+void OrbistoEditor::getParameterDisplay(int32_t index, char* text) {
+    if (editorEffect) editorEffect->getParameterDisplay(index, text);
+    else if (text) *text = 0;
+}
+
+void OrbistoEditor::getParameterLabel(int32_t index, char* label) {
+    if (editorEffect) editorEffect->getParameterLabel(index, label);
+    else if (label) *label = 0;
+}
+
+void OrbistoEditor::updateControlStates() {
+    if (!frame || !editorEffect) return;
+    const auto source = static_cast<int32_t>(editorEffect->getParameterValue(kTrigSourceTag));
+    if (source != kAudio && source != kNoteTrig)
+        for (int32_t tag : kDimmableTags) setControlEnabled(tag, false);
+    switch (source) {
+        case kFree:
+            for (int32_t tag : {0, 2, 5, 4, 6}) setControlEnabled(tag, true);
+            setControlEnabled(kStartPhaseTag,
+                              static_cast<int32_t>(editorEffect->getParameterValue(kTempoSyncTag)) == 1);
+            setControlEnabled(kTempoSyncTag, true);
+            break;
+        case kAudio:
+        case kNoteTrig:
+            for (int32_t tag : kDimmableTags) setControlEnabled(tag, true);
+            break;
+        case kNotePos:
+        case kPanCc:
+            setControlEnabled(5, true);
+            setControlEnabled(11, true);
+            break;
+        default: break;
+    }
+}
+
+void OrbistoEditor::setControlEnabled(int32_t tag, bool enabled) {
+    const uint8_t alpha = enabled ? kOpaque : kDimmedAlpha;
+    if (CControl* control = getControlByTag(tag)) {
+        if (control->isTypeOf("CKROBCountSlider")) {
+            static_cast<CKROBCountSlider*>(control)->setAlpha(alpha);
+        } else if (control->isTypeOf("COrbistoMenu")) {
+            // A hidden menu draws as a plain box.
+            control->setVisible(enabled);
+            frame->invalidRect(control->getViewSize());
+        }
+        // The numeric read-outs dim through their own alpha once they are on the panel.
+        control->setMouseEnabled(enabled);
+    } else if (CView* view = getViewByTag(tag)) {
+        if (view->isTypeOf("CKROBCountDisplay")) static_cast<CKROBCountDisplay*>(view)->setAlpha(alpha);
+        view->setMouseEnabled(enabled);
+    }
 }

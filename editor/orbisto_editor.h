@@ -1,9 +1,11 @@
 // OrbistoEditor: the plug-in's 500 × 349 panel inside the host's window.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "editor/panel_updates.h"
 #include "params/orbisto_parameter_manager.h"
 #include "widgets/aeff_gui_editor.h"
 #include "widgets/ckr_control_listener.h"
@@ -11,11 +13,13 @@
 class CBitmap;
 class CControl;
 class CFontrastResource;
+class CView;
+class OrbistoEditorEffect;
 
 class OrbistoEditor : public AEffGUIEditor, public CKRControlListener {
 public:
     static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
-    static constexpr CCoord kWidth = 500;   // used when the panel picture is missing
+    static constexpr CCoord kWidth = 500;  // used when the panel picture is missing
     static constexpr CCoord kHeight = 349;
 
     // Resource ids of the artwork.
@@ -23,41 +27,92 @@ public:
         kBackgroundId = 10000,
         kTempoSyncButtonId = 10001,
         kSumInputsButtonId = 10002,
+        kCountTrackId = 10003,
+        kCountHandleId = 10004,
         kTrigInvertButtonId = 10005,
         kValueFontId = 20000,
         kLabelFontId = 20001,
     };
-    // Parameter indices of the switches.
-    enum : int32_t { kTempoSyncTag = 1, kTrigInvertTag = 14, kSumInputsTag = 15 };
+    // Control tags are parameter indices; the views above 16 are not parameters.
+    enum : int32_t {
+        kRateTag = 0,
+        kTempoSyncTag = 1,
+        kStartPhaseTag = 3,
+        kShapeTag = 6,
+        kTrigSourceTag = 8,
+        kTrigCountTag = 13,
+        kTrigInvertTag = 14,
+        kSumInputsTag = 15,
+        kSplashTag = 17,
+        kPanDisplayTag = 18,
+        kCountDisplayTag = 19,
+    };
 
-    explicit OrbistoEditor(AudioEffect* effect,
+    // `editorEffect`: what the panel reads and edits (null: a panel that shows
+    // defaults and sends nothing). `vstEffect`: the VST 2.4 effect that hands
+    // this editor the host's editor requests, or null in other formats.
+    explicit OrbistoEditor(OrbistoEditorEffect* editorEffect, AudioEffect* vstEffect = nullptr,
                            platform::Clock& clock = platform::systemClock());
     ~OrbistoEditor() override;
 
     bool open(void* parentWindow) override;
     void close() override;
+    // Shows what the effect posted since the last idle, then services the frame.
     void idle() override;
-    // Any thread: the value is stored and reaches its control at the next idle.
+
+    // Any thread (audio and MIDI included): each stores into its slot and
+    // returns; the panel shows it at the next idle. Closed, nothing is shown.
+    // `value` is in the domain of OrbistoEditorEffect::getEditorValue.
     void setParameter(int32_t index, float value) override;
+    void updateCountDisplay(int32_t counter, int32_t total);
+    void highlight(int32_t tag, bool on);
 
     void valueChanged(CControl* control) override;
     void valueChanged(int32_t tag, float value) override;
+    int32_t controlModifierClicked(CControl* control, int32_t buttons) override;
+    void beginEdit(int32_t index) override;
+    void endEdit(int32_t index) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    void getParameterLabel(int32_t index, char* label) override;
 
-    // The control on the panel with that tag, or null (also while closed).
+    // The control with that tag, or the view registered under a view tag;
+    // null when there is none (always while closed).
     CControl* getControlByTag(int32_t tag) const;
+    CView* getViewByTag(int32_t tag) const;
+    // The tag whose control is marked for MIDI learn, or -1.
+    int32_t getHighlightedTag() const { return highlightedTag; }
+    OrbistoEditorEffect* getEditorEffect() const { return editorEffect; }
+
+    // Dims and disables the controls the current trigger source makes meaningless.
+    void updateControlStates();
+    void setControlEnabled(int32_t tag, bool enabled);
 
 protected:
-    // Builds the panel into `newFrame` and makes it this editor's frame.
+    // Builds the panel into `newFrame`, makes it this editor's frame and shows
+    // the effect's current state (the end of open).
     void attachFrame(CFrame* newFrame);
-    // Shows `value` in the control for `index`; user-interface thread only.
+    // User-interface thread: shows `value` of parameter `index` on the panel.
     virtual void applyParameter(int32_t index, float value);
-    void applyPendingParameters();
+    // User-interface thread: the text of the count read-out.
+    void showCount(int32_t counter, int32_t total);
+    // User-interface thread: marks the control `tag` for MIDI learn (-1: none).
+    virtual void applyHighlight(int32_t tag);
+    void applyUpdates();
 
     CBitmap* backgroundBitmap = nullptr;
     CFontrastResource* valueFont = nullptr;
     CFontrastResource* labelFont = nullptr;
 
 private:
-    std::atomic<float> pendingValues[kNumParams];
-    std::atomic<uint32_t> pendingMask{0};
+    // Decodes (or shares) the artwork the first time a panel is built.
+    void loadArtwork();
+    void addTaggedView(CView* view, int32_t tag);
+
+    OrbistoEditorEffect* editorEffect;
+    PanelUpdates updates;
+    // The views of the open panel registered under view tags.
+    std::vector<std::pair<int32_t, CView*>> taggedViews;
+    int32_t highlightedTag = PanelUpdates::kNoHighlight;
+    // Views switched as a group by the trigger source, in this order.
+    static constexpr int32_t kDimmableTags[] = {0, 2, 3, 5, 4, 11, 13, 12, 14, 9, 10, 6, 1, 19};
 };

@@ -122,6 +122,10 @@ float Orbisto::getEditorValue(int32_t index) {
                                              : paramManager->getNormalized(index);
 }
 
+float Orbisto::getParameterValue(int32_t index) {
+    return paramManager ? paramManager->getValue(index) : 0.0f;
+}
+
 void Orbisto::getValueStrings(int32_t index, std::vector<std::string>& list) {
     if (paramManager) paramManager->getValueStrings(index, list);
     else list.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/krsp_eg_breakpoint.h"
+#include "editor/orbisto_editor_effect.h"
 #include "engine/midi_learn.h"
 #include "engine/one_pole_access.h"
 #include "engine/pan_gain_cache.h"
@@ -18,8 +19,9 @@
 #include "params/orbisto_parameter_manager.h"
 
 class AssignmentsWriter;
+class OrbistoEditor;
 
-class Orbisto : public AudioEffectX {
+class Orbisto : public AudioEffectX, public OrbistoEditorEffect {
 public:
     static constexpr int32_t kNumPrograms = 23;
     static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
@@ -55,22 +57,28 @@ public:
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
 
-    // Editor-facing operations; any pointer of getDisplayState may be null.
+    // What the editor asks of the effect (OrbistoEditorEffect); any pointer
+    // of getDisplayState may be null.
     void getDisplayState(float* inL, float* inR, float* outL, float* outR, float* gainL,
-                         float* gainR, float* phase, float* offsetPhase, float* threshold);
-    float getEditorValue(int32_t index);
-    void getValueStrings(int32_t index, std::vector<std::string>& list);
-    float getParameterMin(int32_t index);
-    float getParameterMax(int32_t index);
-    void startMidiLearn(int32_t index);
+                         float* gainR, float* phase, float* offsetPhase, float* threshold) override;
+    float getEditorValue(int32_t index) override;
+    float getParameterValue(int32_t index) override;
+    void getValueStrings(int32_t index, std::vector<std::string>& list) override;
+    float getParameterMin(int32_t index) override;
+    float getParameterMax(int32_t index) override;
+    bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
+    bool endEdit(int32_t index) override { return AudioEffectX::endEdit(index); }
+    void startMidiLearn(int32_t index) override;
+    int32_t getTrigCounter() const override { return trigCounter.load(std::memory_order_relaxed); }
+    int32_t getTrigCount() const override { return trigCount.load(std::memory_order_relaxed); }
+    // The user's reset; a trigger counted at the same moment cannot undo it.
+    void resetTrigCounter() override { trigCounter.store(0, std::memory_order_relaxed); }
+
     // One MIDI control change (7-bit controller and value); deltaFrames is not used.
     void handleControlChange(int32_t controller, int32_t value, int32_t deltaFrames);
     // The learn state for an editor that shows it at idle (0 idle, 1 listening).
     int32_t getLearnState() const { return midiLearn.learnState(); }
     int32_t getLearnParameter() const { return midiLearn.learnParameter(); }
-    int32_t getTrigCounter() const { return trigCounter.load(std::memory_order_relaxed); }
-    int32_t getTrigCount() const { return trigCount.load(std::memory_order_relaxed); }
-    void resetTrigCounter() { trigCounter.store(0, std::memory_order_relaxed); }
 
 protected:
     // Members in their fixed order. Members the audio thread shares with other
@@ -119,8 +127,11 @@ protected:
 
     // The shared tables as this effect reads them (null when memory ran out).
     SharedTableSet tables;
-    // Stores the assignments off the audio thread; null without a file to write.
-    std::unique_ptr<AssignmentsWriter> assignmentsWriter;
+    // Stores the assignments off the audio thread. Made by the first learn on
+    // the editor's thread, since most instances never learn and a writer costs
+    // a thread and three copies of the map; stays null without a file to write.
+    std::string assignmentsPath;
+    std::atomic<AssignmentsWriter*> assignmentsWriter{nullptr};  // owned
     // Gains per oscillator point for the free-running loop (audio thread).
     PanGainCache panGainCache;
     // Tests compare the fast loop with the loop that steps the objects themselves.
@@ -130,8 +141,9 @@ private:
     enum class TriggerMode { kFree, kFreeCached, kAudio, kNote, kDirect };
     struct BlockSetup;
 
-    // Construction step 9: the editor for this effect.
+    // Construction step 9: the editor for this effect, which the base owns.
     void createEditor();
+    OrbistoEditor* panel = nullptr;
     // Calls into the editor; each does nothing while there is none.
     void editorSetParameter(int32_t index, float value);
     void editorUpdateCountDisplay(int32_t counter, int32_t total);

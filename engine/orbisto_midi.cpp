@@ -40,7 +40,8 @@ public:
     }
     void highlight(int32_t index, bool on) override { effect_.editorHighlight(index, on); }
     void saveAssignments(const MidiAssignmentMap& copy) override {
-        if (effect_.assignmentsWriter) effect_.assignmentsWriter->publish(copy);
+        if (AssignmentsWriter* writer = effect_.assignmentsWriter.load(std::memory_order_acquire))
+            writer->publish(copy);
     }
 
 private:
@@ -55,8 +56,7 @@ void Orbisto::loadMidiAssignments() {
     readAssignmentsFile(location.readFile, [&map](const MidiAssignment& entry) {
         map.insert(entry.controller, entry.parameter);
     });
-    if (!location.userFile.empty())
-        assignmentsWriter = std::make_unique<AssignmentsWriter>(location.userFile);
+    assignmentsPath = location.userFile;
 }
 
 void Orbisto::applyPendingMidiForgets() {
@@ -73,7 +73,7 @@ void Orbisto::finishMidiAssignments() {
     // The host no longer processes: a forget still waiting is carried out here,
     // and the writer puts the last change on disk before it goes.
     applyPendingMidiForgets();
-    assignmentsWriter.reset();
+    delete assignmentsWriter.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 int32_t Orbisto::processEvents(VstEvents* events) {
@@ -116,6 +116,10 @@ void Orbisto::handleControlChange(int32_t controller, int32_t value, int32_t del
 }
 
 void Orbisto::startMidiLearn(int32_t index) {
+    // Every save follows a learn or a forget, and both start here: the writer
+    // exists before the event thread can need it.
+    if (!assignmentsPath.empty() && !assignmentsWriter.load(std::memory_order_acquire))
+        assignmentsWriter.store(new AssignmentsWriter(assignmentsPath), std::memory_order_release);
     LearnLink link(*this);
     midiLearn.startMidiLearn(index, link);
 }

@@ -30,10 +30,15 @@ inline void Orbisto::detectAudioTrigger(float magnitudeL, float magnitudeR) {
 // Trig Invert starts alternate firings half a cycle apart.
 inline void Orbisto::countPendingTrigger(double& phase, bool synced) {
     trigPending.store(false, std::memory_order_relaxed);
-    int32_t counter = trigCounter.load(std::memory_order_relaxed) + 1;
     const int32_t total = trigCount.load(std::memory_order_relaxed);
-    if (counter >= total) {
-        counter = 0;
+    // The editor may reset the counter at any moment: a compare-and-swap counts
+    // on from whatever is there, so the user's reset is never overwritten.
+    int32_t seen = trigCounter.load(std::memory_order_relaxed);
+    int32_t counter;
+    do {
+        counter = seen + 1 >= total ? 0 : seen + 1;
+    } while (!trigCounter.compare_exchange_weak(seen, counter, std::memory_order_relaxed));
+    if (counter == 0) {
         trigEnvelope.start();
         if (!synced)
             phase = paramManager->getNormalized(OrbistoParameterManager::kStartPhase) - 0.5;
@@ -43,7 +48,6 @@ inline void Orbisto::countPendingTrigger(double& phase, bool synced) {
         }
         if (phase < 0.0) phase += 1.0;
     }
-    trigCounter.store(counter, std::memory_order_relaxed);
     editorUpdateCountDisplay(counter, total);
 }
 

@@ -1,38 +1,16 @@
 // CBitmap decoding with cairo and copying into a draw context.
 #include "gui/cbitmap.h"
 
-#include <cstring>
-
 #include "gui/cdraw_context.h"
+#include "gui/shared_pictures.h"
 #include "platform/resources.h"
-
-namespace {
-struct PngReader {
-    const unsigned char* data;
-    size_t size;
-    size_t pos;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
-    auto* reader = static_cast<PngReader*>(closure);
-    if (length > reader->size - reader->pos) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, reader->data + reader->pos, length);
-    reader->pos += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-}  // namespace
 
 CBitmap::CBitmap(const CResourceDescription& desc) : resourceDesc(desc) {
     if (desc.type != CResourceDescription::kIntegerType) return;
     const platform::EmbeddedResource* res = platform::findResource("DATA", desc.u.id);
     if (!res) return;
-    PngReader reader{res->data, res->size, 0};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return;
-    }
-    image = surface;
+    image = gui::acquirePicture(res);
+    if (!image) return;
     width = cairo_image_surface_get_width(image);
     height = cairo_image_surface_get_height(image);
 }

@@ -28,6 +28,20 @@ void CControl::bounceValue() {
     else if (value < vmin) value = vmin;
 }
 
+float CControl::getValueNormalized() const {
+    const float range = vmax - vmin;
+    if (!(range != 0.0f)) return 0.0f;
+    const float n = (value - vmin) / range;
+    if (!(n > 0.0f)) return 0.0f;  // also NaN
+    return n < 1.0f ? n : 1.0f;
+}
+
+void CControl::setValueNormalized(float normalized) {
+    if (!(normalized > 0.0f)) normalized = 0.0f;
+    if (normalized > 1.0f) normalized = 1.0f;
+    setValue(vmin + normalized * (vmax - vmin));
+}
+
 bool CControl::checkDefaultValue(int32_t buttons) {
     if (buttons != (kControl | kLButton)) return false;
     beginEdit();

@@ -32,6 +32,10 @@ public:
     virtual void setDefaultValue(float val) { defaultValue = val; }
     virtual float getDefaultValue() const { return defaultValue; }
     virtual void setOldValue(float val) { oldValue = val; }
+    // The value as a fraction of min..max, limited to 0..1 (0 for an empty range),
+    // and its inverse.
+    float getValueNormalized() const;
+    void setValueNormalized(float normalized);
     virtual float getOldValue() const { return oldValue; }
     virtual void setTag(int32_t val) { tag = val; }
     virtual int32_t getTag() const { return tag; }

@@ -1,6 +1,8 @@
 // CFrame: window life, idle servicing, dirty-region redrawing and mouse routing.
 #include "gui/cframe.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "gui/cdraw_context.h"
@@ -13,7 +15,6 @@ namespace {
 // Routes window events into the frame's own handlers.
 class FrameEvents : public CFrameWindow::Handler {
 public:
-    explicit FrameEvents(CFrame& frame) : frame(frame) {}
     void mouseDown(CPoint where, int32_t buttons) override { frame.onMouseDown(where, buttons); }
     void mouseUp(CPoint where, int32_t buttons) override { frame.onMouseUp(where, buttons); }
     void mouseMoved(CPoint where, int32_t buttons) override {
@@ -27,11 +28,41 @@ public:
         else frame.onKeyUp(key);
     }
     void exposed(const CRect& rect) override { exposedRects.push_back(rect); }
-    std::vector<CRect> exposedRects;
+
+    std::vector<CRect>& exposedRects;
+
+    FrameEvents(CFrame& frame, std::vector<CRect>& exposed)
+        : exposedRects(exposed), frame(frame) {}
 
 private:
     CFrame& frame;
 };
+
+int64_t area(const CRect& r) { return r.isEmpty() ? 0 : int64_t(r.width()) * r.height(); }
+
+// Joins rectangles wherever drawing their union costs no more than drawing
+// both (one inside the other, overlapping much, or side by side), and drops
+// empty ones. Views then draw at most once per pass where areas overlap.
+void mergeRects(std::vector<CRect>& rects) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(),
+                               [](const CRect& r) { return r.isEmpty(); }),
+                rects.end());
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                CRect u = rects[i];
+                u.unite(rects[j]);
+                if (area(u) > area(rects[i]) + area(rects[j])) continue;
+                rects[i] = u;
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+        }
+    }
+}
 }  // namespace
 
 CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor)
@@ -70,8 +101,8 @@ void CFrame::present(const CRect& rect) {
     if (!window) return;
     CRect r = rect;
     r.bound(CRect(0, 0, size.width(), size.height()));
-    cairo_surface_flush(image);
     window->copyFrom(image, r);
+    window->flush();
 }
 
 void CFrame::invalidRect(const CRect& rect) {
@@ -84,27 +115,34 @@ void CFrame::redrawDirty() {
     std::vector<CRect> rects;
     rects.swap(invalidRects);
     for (const DirtyView& d : dirtyViews) rects.push_back(d.rect);
-    if (rects.empty()) return;
-    CDrawContext* context = createDrawContext();
     const CRect whole(0, 0, size.width(), size.height());
-    for (CRect r : rects) {
-        r.bound(whole);
-        if (r.isEmpty()) continue;
+    for (CRect& r : rects) r.bound(whole);
+    mergeRects(rects);
+    if (!rects.empty()) {
+        CDrawContext* context = createDrawContext();
         // Each area is painted from the background up, so overlaps stay right.
-        drawRect(context, CRect(r).offset(size.left, size.top));
-        present(r);
+        for (const CRect& r : rects) drawRect(context, CRect(r).offset(size.left, size.top));
+        context->forget();
+        for (const DirtyView& d : dirtyViews)
+            if (isChild(d.view) || d.view->getFrame() == this) d.view->setDirty(false);
     }
-    context->forget();
-    for (const DirtyView& d : dirtyViews)
-        if (isChild(d.view) || d.view->getFrame() == this) d.view->setDirty(false);
+    if (!window) {
+        exposedRects.clear();
+        return;
+    }
+    // What was drawn and what the window lost go to the window together.
+    rects.insert(rects.end(), exposedRects.begin(), exposedRects.end());
+    exposedRects.clear();
+    for (CRect& r : rects) r.bound(whole);
+    mergeRects(rects);
+    for (const CRect& r : rects) window->copyFrom(image, r);
+    if (!rects.empty()) window->flush();
 }
 
 void CFrame::processWindowEvents() {
     if (!window) return;
-    FrameEvents events(*this);
+    FrameEvents events(*this, exposedRects);
     window->dispatchEvents(events);
-    redrawDirty();
-    for (const CRect& r : events.exposedRects) present(r);
 }
 
 void CFrame::idle() {
@@ -131,9 +169,17 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const int32_t& buttons) {
         CRect area;
         if (!modalView->isVisible() || !modalView->getMouseableArea(area).pointInside(where))
             return kMouseEventNotHandled;
+        if (mouseDownView) {
+            if (pressedButton(buttons) != captureButton) return kMouseEventHandled;
+            CPoint point = where;
+            onMouseUp(point, buttons);
+        }
         CView* view = modalView;
         const CMouseEventResult result = view->onMouseDown(where, buttons);
-        mouseDownView = (result == kMouseEventHandled && isChild(view)) ? view : nullptr;
+        if (result == kMouseEventHandled && isChild(view)) {
+            mouseDownView = view;
+            captureButton = pressedButton(buttons);
+        }
         return result;
     }
     return CViewContainer::onMouseDown(where, buttons);

@@ -34,8 +34,10 @@ public:
     CDrawContext* createDrawContext();
     // Copies `rect` of the frame's image to the window.
     void present(const CRect& rect);
-    // Draws and presents every dirty view and invalidated area now.
+    // Draws every dirty view and invalidated area once, the overlapping ones
+    // merged, then copies what changed (and what the window lost) to the window.
     void redrawDirty();
+    // `rect` in frame coordinates is drawn again at the next idle.
     void invalidRect(const CRect& rect);
     void invalid() override { invalidRect(size); }
     // The image every drawing goes to first; tests read its pixels.
@@ -45,7 +47,7 @@ public:
     bool setModalView(CView* view);
     CView* getModalView() const { return modalView; }
     // Forgets any pointer to a view leaving the frame.
-    void viewRemoved(CView* view);
+    virtual void viewRemoved(CView* view);
 
     CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override;
     bool isTypeOf(const char* name) const override;
@@ -58,6 +60,7 @@ private:
     cairo_surface_t* image = nullptr;
     CFrameWindow* window = nullptr;
     std::vector<CRect> invalidRects;
+    std::vector<CRect> exposedRects;  // shown again from the image, not redrawn
     CView* modalView = nullptr;
     bool valid = false;
     bool inIdle = false;

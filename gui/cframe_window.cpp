@@ -135,8 +135,13 @@ void CFrameWindow::dispatchEvents(Handler& handler) {
                 break;
             }
             case MotionNotify: {
-                // Only the latest position matters.
-                while (XCheckTypedWindowEvent(display, window, MotionNotify, &event)) {
+                // Only the latest of a run of moves matters; a move after a
+                // press or release keeps its place behind it.
+                while (XPending(display) > 0) {
+                    XEvent next;
+                    XPeekEvent(display, &next);
+                    if (next.type != MotionNotify || next.xany.window != window) break;
+                    XNextEvent(display, &event);
                 }
                 const XMotionEvent& e = event.xmotion;
                 handler.mouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
@@ -158,6 +163,10 @@ void CFrameWindow::dispatchEvents(Handler& handler) {
             default: break;
         }
     }
+}
+
+void CFrameWindow::flush() {
+    if (display) XFlush(display);
 }
 
 void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {

@@ -31,8 +31,10 @@ public:
     Window getWindow() const { return window; }
     // Hands every pending event to `handler`.
     void dispatchEvents(Handler& handler);
-    // Copies `rect` of `image` onto the window.
+    // Copies `rect` of `image` onto the window (queued until flush).
     void copyFrom(cairo_surface_t* image, const CRect& rect);
+    // Sends what is queued to the server.
+    void flush();
 
 private:
     // True once the server reported the window gone.

@@ -33,14 +33,9 @@ CKnob::~CKnob() {
     if (pHandle) pHandle->forget();
 }
 
-float CKnob::normalized() const {
-    const float range = vmax - vmin;
-    return range != 0.0f ? (value - vmin) / range : 0.0f;
-}
-
 void CKnob::draw(CDrawContext* context) {
     if (pBackground) pBackground->draw(context, size, offset);
-    const float angle = startAngle + normalized() * rangeAngle;
+    const float angle = startAngle + getValueNormalized() * rangeAngle;
     const float cx = size.left + size.width() / 2.0f;
     const float cy = size.top + size.height() / 2.0f;
     const float radius = std::min(size.width(), size.height()) / 2.0f - inset;

@@ -33,7 +33,6 @@ public:
 
 protected:
     float angleOf(const CPoint& where) const;
-    float normalized() const;
 
     CBitmap* pHandle;
     CPoint offset;

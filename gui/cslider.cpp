@@ -28,10 +28,8 @@ CSlider::~CSlider() {
     if (pHandle) pHandle->forget();
 }
 
-float CSlider::normalized() const {
-    const float range = vmax - vmin;
-    float n = range != 0.0f ? (value - vmin) / range : 0.0f;
-    n = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
+float CSlider::handlePosition() const {
+    const float n = getValueNormalized();
     return (style & kRight) ? 1.0f - n : n;
 }
 
@@ -39,7 +37,7 @@ CRect CSlider::handleRect() const {
     const CCoord w = pHandle ? pHandle->getWidth() : 0;
     const CCoord h = pHandle ? pHandle->getHeight() : size.height();
     const CCoord left =
-        size.left + minPos + static_cast<CCoord>(normalized() * rangeHandle + 0.5f);
+        size.left + minPos + static_cast<CCoord>(handlePosition() * rangeHandle + 0.5f);
     const CCoord top = size.top + offsetHandle.y;
     return CRect(left, top, left + w, top + h);
 }
@@ -68,14 +66,13 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const int32_t& buttons) {
     const float before = value;
     float n;
     if (buttons & kShift) {
-        n = normalized() + (where.x - lastX) / (static_cast<float>(rangeHandle) * zoomFactor);
+        n = handlePosition() + (where.x - lastX) / (static_cast<float>(rangeHandle) * zoomFactor);
     } else {
         n = static_cast<float>(where.x - grabDelta - (size.left + minPos)) / rangeHandle;
     }
     lastX = where.x;
     n = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
-    if (style & kRight) n = 1.0f - n;
-    value = vmin + n * (vmax - vmin);
+    setValueNormalized((style & kRight) ? 1.0f - n : n);
     settleValue(before);
     return kMouseEventHandled;
 }

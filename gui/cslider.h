@@ -30,7 +30,8 @@ public:
     CRect handleRect() const;
 
 protected:
-    float normalized() const;
+    // The handle's position along the track, 0..1 from the left end.
+    float handlePosition() const;
 
     CBitmap* pHandle;
     CPoint offset;

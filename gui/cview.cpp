@@ -43,14 +43,24 @@ void CView::setVisible(bool state) {
     if (visible == state) return;
     visible = state;
     // Whatever lay beneath must be drawn again when the view disappears.
-    if (pParentFrame) pParentFrame->invalidRect(size);
+    if (pParentFrame) pParentFrame->invalidRect(toFrame(size));
     setDirty(true);
 }
 
 void CView::setViewSize(const CRect& rect, bool invalidate) {
-    if (pParentFrame && invalidate) pParentFrame->invalidRect(size);
+    if (pParentFrame && invalidate) pParentFrame->invalidRect(toFrame(size));
+    const CRect old = size;
     size = rect;
     if (invalidate) setDirty(true);
+    if (pParentView && old != rect) pParentView->childSizeChanged(this, old);
+}
+
+CRect CView::toFrame(const CRect& rect) const {
+    CRect r = rect;
+    // The frame itself is the origin; every container between adds its position.
+    for (const CView* p = pParentView; p && p != pParentFrame; p = p->pParentView)
+        r.offset(p->size.left, p->size.top);
+    return r;
 }
 
 void CView::setBackground(CBitmap* background) {

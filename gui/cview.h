@@ -40,6 +40,8 @@ public:
     virtual void setTransparency(bool state) { transparencyEnabled = state; }
     bool getTransparency() const { return transparencyEnabled; }
 
+    // A view that grows past its rectangle is drawn above its siblings until it
+    // shrinks back; the area it leaves is redrawn.
     virtual void setViewSize(const CRect& rect, bool invalidate = true);
     CRect& getViewSize(CRect& rect) const {
         rect = size;
@@ -60,6 +62,11 @@ public:
     virtual bool isTypeOf(const char* name) const;
     // A copy of this view for another frame, or null when the class has none.
     virtual CView* newCopy() const { return nullptr; }
+
+    // `rect` in this view's parent coordinates, moved to the frame's coordinates.
+    CRect toFrame(const CRect& rect) const;
+    // Told by a child whose rectangle changed from `oldSize`; containers override.
+    virtual void childSizeChanged(CView* /*child*/, const CRect& /*oldSize*/) {}
 
     // Called by the container that takes or gives up this view.
     virtual bool attached(CView* parent);

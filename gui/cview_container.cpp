@@ -29,7 +29,7 @@ bool CViewContainer::removeView(CView* view, bool withForget) {
     auto it = std::find(children.begin(), children.end(), view);
     if (it == children.end()) return false;
     children.erase(it);
-    if (mouseDownView == view) mouseDownView = nullptr;
+    forgetChild(view);
     if (pParentFrame) pParentFrame->viewRemoved(view);
     view->removed(this);
     if (withForget) view->forget();
@@ -38,6 +38,7 @@ bool CViewContainer::removeView(CView* view, bool withForget) {
 
 bool CViewContainer::removeAll(bool withForget) {
     mouseDownView = nullptr;
+    raised.clear();
     // Views are removed last first, each after it left the list.
     while (!children.empty()) {
         CView* view = children.back();
@@ -47,6 +48,46 @@ bool CViewContainer::removeAll(bool withForget) {
         if (withForget) view->forget();
     }
     return true;
+}
+
+void CViewContainer::forgetChild(CView* view) {
+    if (mouseDownView == view) mouseDownView = nullptr;
+    raised.erase(std::remove_if(raised.begin(), raised.end(),
+                                [view](const Raised& r) { return r.view == view; }),
+                 raised.end());
+}
+
+namespace {
+bool contains(const CRect& outer, const CRect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+}  // namespace
+
+void CViewContainer::childSizeChanged(CView* child, const CRect& oldSize) {
+    if (!isChild(child)) return;
+    const CRect& now = child->getViewSize();
+    for (auto it = raised.begin(); it != raised.end(); ++it) {
+        if (it->view != child) continue;
+        if (contains(it->restingSize, now)) raised.erase(it);
+        return;
+    }
+    if (!contains(oldSize, now)) raised.push_back({child, oldSize});
+}
+
+bool CViewContainer::isRaised(const CView* view) const {
+    for (const Raised& r : raised)
+        if (r.view == view) return true;
+    return false;
+}
+
+template <typename F>
+bool CViewContainer::forEachTopDown(F&& f) const {
+    for (auto it = raised.rbegin(); it != raised.rend(); ++it)
+        if (f(it->view)) return true;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (!isRaised(*it) && f(*it)) return true;
+    return false;
 }
 
 bool CViewContainer::isChild(const CView* view) const {
@@ -84,13 +125,17 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
     if (!local.isEmpty()) {
         context->setClipRect(local);
         drawBackgroundRect(context, local);
-        for (CView* child : children) {
-            if (!child->isVisible() || !child->getViewSize().rectOverlap(local)) continue;
+        auto drawChild = [&](CView* child) {
+            if (!child->isVisible() || !child->getViewSize().rectOverlap(local)) return;
             CRect clip = child->getViewSize();
             clip.bound(local);
             context->setClipRect(clip);
             child->drawRect(context, clip);
-        }
+        };
+        for (CView* child : children)
+            if (!isRaised(child)) drawChild(child);
+        // Grown views (an open list) cover their neighbours.
+        for (size_t i = 0; i < raised.size(); ++i) drawChild(raised[i].view);
     }
     context->setOffset(savedOffset);
     context->setClipRect(savedClip);
@@ -108,26 +153,46 @@ bool handled(CMouseEventResult result) {
 }
 }  // namespace
 
+int32_t CViewContainer::pressedButton(int32_t buttons) {
+    if (buttons & kLButton) return kLButton;
+    if (buttons & kMButton) return kMButton;
+    if (buttons & kRButton) return kRButton;
+    return 0;
+}
+
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const int32_t& buttons) {
-    CPoint local(where.x - size.left, where.y - size.top);
-    mouseDownView = nullptr;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        CView* child = *it;
-        if (!takesMouse(child, local)) continue;
-        CPoint point = local;
-        const CMouseEventResult result = child->onMouseDown(point, buttons);
-        if (handled(result)) {
-            if (result == kMouseEventHandled && isChild(child)) mouseDownView = child;
-            return result;
-        }
+    if (mouseDownView) {
+        // Another button while one is held stays with the view that has the mouse;
+        // the same button again means its release never came: finish that first.
+        if (pressedButton(buttons) != captureButton) return kMouseEventHandled;
+        CPoint point = where;
+        onMouseUp(point, buttons);
     }
-    return kMouseEventNotHandled;
+    CPoint local(where.x - size.left, where.y - size.top);
+    CMouseEventResult result = kMouseEventNotHandled;
+    forEachTopDown([&](CView* child) {
+        if (!takesMouse(child, local)) return false;
+        CPoint point = local;
+        const CMouseEventResult r = child->onMouseDown(point, buttons);
+        if (!handled(r)) return false;
+        if (r == kMouseEventHandled && isChild(child)) {
+            mouseDownView = child;
+            captureButton = pressedButton(buttons);
+        }
+        result = r;
+        return true;
+    });
+    return result;
 }
 
 CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const int32_t& buttons) {
     if (!mouseDownView) return kMouseEventNotHandled;
+    // The release of another button than the one that took the mouse changes nothing.
+    const int32_t released = buttons & (kLButton | kMButton | kRButton);
+    if (released && !(released & captureButton)) return kMouseEventHandled;
     CView* view = mouseDownView;
     mouseDownView = nullptr;
+    captureButton = 0;
     CPoint local(where.x - size.left, where.y - size.top);
     view->onMouseUp(local, buttons);
     return kMouseEventHandled;
@@ -135,17 +200,17 @@ CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const int32_t& button
 
 CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const int32_t& buttons) {
     if (!mouseDownView) return kMouseEventNotHandled;
+    // Every move goes to the view holding the mouse, inside its rectangle or not.
     CPoint local(where.x - size.left, where.y - size.top);
-    const CMouseEventResult result = mouseDownView->onMouseMoved(local, buttons);
-    if (result == kMouseEventNotHandled) mouseDownView = nullptr;
-    return result;
+    mouseDownView->onMouseMoved(local, buttons);
+    return kMouseEventHandled;
 }
 
 bool CViewContainer::onWheel(const CPoint& where, const float& distance, const int32_t& buttons) {
     CPoint local(where.x - size.left, where.y - size.top);
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (takesMouse(*it, local) && (*it)->onWheel(local, distance, buttons)) return true;
-    return false;
+    return forEachTopDown([&](CView* child) {
+        return takesMouse(child, local) && child->onWheel(local, distance, buttons);
+    });
 }
 
 int32_t CViewContainer::onKeyDown(VstKeyCode& key) {

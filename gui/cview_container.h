@@ -36,6 +36,13 @@ public:
     int32_t onKeyDown(VstKeyCode& key) override;
     int32_t onKeyUp(VstKeyCode& key) override;
 
+    // A child that grew is drawn last and takes the mouse first until it shrinks
+    // back inside the rectangle it grew from.
+    void childSizeChanged(CView* child, const CRect& oldSize) override;
+    bool isRaised(const CView* view) const;
+    // The child that took the last mouse-down while its button is held.
+    CView* getMouseDownView() const { return mouseDownView; }
+
     bool isDirty() const override;
     void setDirty(bool state = true) override;
     bool isTypeOf(const char* name) const override;
@@ -50,7 +57,22 @@ public:
     void collectDirtyViews(std::vector<DirtyView>& out, const CPoint& origin) const;
 
 protected:
+    // Children from the top of the drawing order down: raised ones first.
+    template <typename F>
+    bool forEachTopDown(F&& f) const;
+    void forgetChild(CView* view);
+    // The mouse button that started the capture (kLButton, kMButton or kRButton).
+    static int32_t pressedButton(int32_t buttons);
+
+    struct Raised {
+        CView* view;
+        CRect restingSize;  // the rectangle before it grew
+    };
     std::vector<CView*> children;
+    std::vector<Raised> raised;
+    // Capture: the view that took a press gets every move and the release of
+    // that button, wherever the pointer is.
     CView* mouseDownView = nullptr;
+    int32_t captureButton = 0;
     CColor backgroundColor = kBlackCColor;
 };

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "params/c_locale_text.h"
 
@@ -30,6 +33,22 @@ float noteIndex(double x) {
     if (!(i >= 0.0)) return 0.0f;
     if (i >= kr_paramManager::kNumNoteValues - 1) return kr_paramManager::kNumNoteValues - 1;
     return static_cast<float>(i);
+}
+
+// A built curve, shared by every parameter manager in the process: the same
+// range always gives the same table, and building one costs a thousand pow()
+// calls per parameter per instance. Freed with its last user.
+std::shared_ptr<const krsp_lookup_table> sharedCurve(int32_t mode, float a, float b) {
+    using Key = std::tuple<int32_t, float, float>;
+    static std::mutex mutex;
+    static std::map<Key, std::weak_ptr<const krsp_lookup_table>> curves;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<const krsp_lookup_table>& entry = curves[Key(mode, a, b)];
+    if (auto curve = entry.lock()) return curve;
+    auto built = std::make_shared<krsp_lookup_table>(kr_paramManager::kCurvePoints);
+    built->build(mode, a, b);
+    entry = built;
+    return built;
 }
 
 }  // namespace
@@ -75,13 +94,10 @@ void kr_paramManager::addParameter(int32_t index, const char* name, const char* 
     s.type = type;
     s.randomizable.store(true, std::memory_order_relaxed);
     s.curve.reset();
-    if (type == kParamLogarithmic || type == kParamHzOrNote || type == kParamHzOrNoteNorm) {
-        s.curve = std::make_unique<krsp_lookup_table>(kCurvePoints);
-        s.curve->build(krsp_lookup_table::kExponential, min, max);
-    } else if (type == kParamDecibelCurve) {
-        s.curve = std::make_unique<krsp_lookup_table>(kCurvePoints);
-        s.curve->build(krsp_lookup_table::kDecibelRange, min, max);
-    }
+    if (type == kParamLogarithmic || type == kParamHzOrNote || type == kParamHzOrNoteNorm)
+        s.curve = sharedCurve(krsp_lookup_table::kExponential, min, max);
+    else if (type == kParamDecibelCurve)
+        s.curve = sharedCurve(krsp_lookup_table::kDecibelRange, min, max);
     if (isSyncCapable(type)) setSync(index, false);
     setValue(index, defaultValue);
 }

@@ -124,7 +124,7 @@ protected:
         std::string name;
         std::string shortName;
         std::string label;
-        std::unique_ptr<krsp_lookup_table> curve;  // types 4, 5, 9 and 11
+        std::shared_ptr<const krsp_lookup_table> curve;  // types 4, 5, 9 and 11; shared
     };
 
     // The slot of a registered index, or null. Never allocates.

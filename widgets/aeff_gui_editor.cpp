@@ -58,6 +58,16 @@ void AEffGUIEditor::draw(ERect* area) {
     frame->present(r);
 }
 
+void AEffGUIEditor::getParameterDisplay(int32_t index, char* text) {
+    if (effect) effect->getParameterDisplay(index, text);
+    else if (text) *text = 0;
+}
+
+void AEffGUIEditor::getParameterLabel(int32_t index, char* label) {
+    if (effect) effect->getParameterLabel(index, label);
+    else if (label) *label = 0;
+}
+
 bool AEffGUIEditor::onKeyDown(VstKeyCode& key) {
     if (!frame) return false;
     return frame->onKeyDown(key) > 0;

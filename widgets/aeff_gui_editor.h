@@ -30,6 +30,10 @@ public:
     virtual void setParameter(int32_t /*index*/, float /*value*/) {}
     // Draws `area` (any corner order) of the frame, or all of it for null.
     virtual void draw(ERect* area);
+    // A parameter's display text and unit label as hosts see them, for views
+    // that show the effect's own texts (at most 8 characters plus the zero).
+    virtual void getParameterDisplay(int32_t index, char* text);
+    virtual void getParameterLabel(int32_t index, char* label);
 
     void doIdleStuff() override;
     int32_t getKnobMode() const override { return knobMode.load(std::memory_order_relaxed); }

@@ -48,8 +48,9 @@ FontrastGlyph CFontrastResource::record(int32_t i) const {
 
 FontrastGlyph CFontrastResource::getGlyph(char c) {
     if (!glyphs || glyphCount == 0) return FontrastGlyph();
-    // operator[] enters an unknown character as record 0.
-    return record(index[static_cast<signed char>(c)]);
+    // An unknown character answers record 0; looking it up leaves the index as it is.
+    const auto it = index.find(static_cast<signed char>(c));
+    return record(it != index.end() ? it->second : 0);
 }
 
 int32_t CFontrastResource::getStringWidth(const std::string& text) {

@@ -52,6 +52,8 @@ public:
 
     bool hasGlyphs() const { return glyphs != nullptr; }
     int32_t getGlyphCount() const { return glyphCount; }
+    // Distinct characters the map holds; looking up others never adds to them.
+    size_t getIndexedCount() const { return index.size(); }
 
 private:
     FontrastGlyph record(int32_t i) const;

@@ -1,17 +1,27 @@
 // The plug-in's editor in a host window under Xvfb: repeated open/idle/close,
-// open while open, the panel's pixels, and a click reaching the host as automation.
+// open while open, the panel's pixels, clicks and drags (real input through
+// XTest) reaching the host as automation, the count read-out, MIDI learn, and
+// what a re-open shows after changes made while closed.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "editor/ckrob_count_display.h"
+#include "gui/cbitmap.h"
+#include "gui/cdraw_context.h"
 #include "tests/editor/xvfb_server.h"
+#include "tests/midi/temp_folder.h"
 #include "tools/vsthost/vst_host.h"
+#include "widgets/cfontrast_resource.h"
 
 // Xlib's macros (None, Bool, Status) must come after the other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 
 namespace {
@@ -63,11 +73,44 @@ private:
     XImage* image;
 };
 
+// The count read-out as the panel should show `text`: the panel picture with
+// the text drawn over it in the label font, in the read-out's place.
+class CountPicture {
+public:
+    explicit CountPicture(const char* text)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 349)) {
+        CDrawContext* context = new CDrawContext(surface);
+        CBitmap panel(10000);
+        panel.draw(context, CRect(0, 0, 500, 349));
+        auto* font = new CFontrastResource(20001, 0);
+        CKROBCountDisplay display(kRect, nullptr, 19, font);
+        font->forget();
+        display.setText(text);
+        display.draw(context);
+        context->forget();
+        cairo_surface_flush(surface);
+    }
+    ~CountPicture() { cairo_surface_destroy(surface); }
+    CountPicture(const CountPicture&) = delete;
+    CountPicture& operator=(const CountPicture&) = delete;
+    uint32_t at(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] &
+               0xFFFFFFu;
+    }
+    static constexpr CRect kRect{427, 222, 522, 245};
+
+private:
+    cairo_surface_t* surface;
+};
+
 class EditorInHost : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server.start()) GTEST_SKIP() << "Xvfb is not available";
         setenv("DISPLAY", server.display().c_str(), 1);
+        // Learned controllers go to a folder of this test's own.
+        setenv("ORBISTO_DATA_DIR", dataFolder.path().c_str(), 1);
         xErrors = 0;
         previousHandler = XSetErrorHandler(recordError);
         display = XOpenDisplay(server.display().c_str());
@@ -82,6 +125,7 @@ protected:
     }
 
     void TearDown() override {
+        unsetenv("ORBISTO_DATA_DIR");
         if (plugin) plugin->close();
         plugin.reset();
         if (display) {
@@ -127,6 +171,73 @@ protected:
         XSync(display, False);
     }
 
+    Window openEditor() {
+        if (plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) != 1) return 0;
+        idle();
+        const std::vector<Window> kids = children();
+        return kids.size() == 1 ? kids[0] : 0;
+    }
+
+    // Real input: the pointer moves, buttons and Ctrl/Shift go down and up
+    // on the server, as a user's would. (x, y) are the editor's coordinates.
+    void pointerTo(int x, int y) {
+        XTestFakeMotionEvent(display, -1, x, y, 0);  // the host window sits at the origin
+        XSync(display, False);
+    }
+    void button(bool down, unsigned int which = 1) {
+        XTestFakeButtonEvent(display, which, down ? True : False, 0);
+        XSync(display, False);
+    }
+    void key(KeySym sym, bool down) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
+        XSync(display, False);
+    }
+    void click(int x, int y, std::vector<KeySym> held = {}) {
+        pointerTo(x, y);
+        for (KeySym k : held) key(k, true);
+        button(true);
+        button(false);
+        for (KeySym k : held) key(k, false);
+        idle();
+    }
+
+    // One short block of silence, with the MIDI that comes before it.
+    void block(const std::vector<vsthost::MidiMessage>& midi = {}) {
+        std::vector<float> inL(64), inR(64), outL(64), outR(64);
+        float* ins[] = {inL.data(), inR.data()};
+        float* outs[] = {outL.data(), outR.data()};
+        if (!midi.empty()) plugin->processEvents(midi);
+        plugin->processReplacing(ins, outs, 64);
+    }
+    void noteTriggers(int n) {
+        for (int i = 0; i < n; ++i) block({{0, 0x90, 60, 100}});
+    }
+    void controller(int number, int value) { block({{0, 0xB0, uint8_t(number), uint8_t(value)}}); }
+
+    // Whether the read-out shows `text`, pixel for pixel, where it lies on the panel.
+    ::testing::AssertionResult showsCount(Window editor, const char* text) {
+        const CountPicture expected(text);
+        const Snapshot shown(display, editor);
+        int differing = 0;
+        for (int y = 222; y < 245; ++y)
+            for (int x = 427; x < 500; ++x) differing += shown.at(x, y) != expected.at(x, y);
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\"";
+    }
+
+    std::vector<vsthost::HostRequest> gestures() {
+        std::vector<vsthost::HostRequest> out;
+        for (const vsthost::HostRequest& r : plugin->requests())
+            if (r.opcode == audioMasterBeginEdit || r.opcode == audioMasterAutomate ||
+                r.opcode == audioMasterEndEdit)
+                out.push_back(r);
+        return out;
+    }
+
+    static constexpr float kNoteTrig = 0.5f;
+    static constexpr float kTrigCountOf3 = 2.0f / 15.0f;
+
+    TempFolder dataFolder;
     XvfbServer server;
     XErrorHandler previousHandler = nullptr;
     Display* display = nullptr;
@@ -234,6 +345,127 @@ TEST_F(EditorInHost, AStaleParentWindowIsRefusedWithoutEndingTheHost) {
     EXPECT_EQ(children().size(), 1u);
     plugin->dispatch(effEditClose);
     XSetErrorHandler(recordError);
+}
+
+TEST_F(EditorInHost, TheCountReadOutFollowsCountedTriggersAndCtrlClickResetsIt) {
+    plugin->setParameter(8, kNoteTrig);
+    plugin->setParameter(13, kTrigCountOf3);
+    ASSERT_EQ(plugin->paramDisplay(13), "   3");
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    EXPECT_TRUE(showsCount(editor, "00/03"));
+
+    noteTriggers(2);
+    idle();
+    EXPECT_TRUE(showsCount(editor, "02/03"));
+    noteTriggers(1);  // the third fires and starts counting again
+    idle();
+    EXPECT_TRUE(showsCount(editor, "00/03"));
+
+    noteTriggers(2);
+    idle();
+    ASSERT_TRUE(showsCount(editor, "02/03"));
+    click(440, 232);  // a plain click does nothing
+    click(440, 232, {XK_Shift_L});
+    EXPECT_TRUE(showsCount(editor, "02/03"));
+    click(440, 232, {XK_Control_L});
+    EXPECT_TRUE(showsCount(editor, "00/03"));
+    noteTriggers(1);
+    idle();
+    EXPECT_TRUE(showsCount(editor, "01/03")) << "the effect counts on from the reset";
+    EXPECT_EQ(plugin->paramDisplay(13), "   3") << "a reset keeps Trig Count";
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, DraggingTheCountSliderToItsEndsGivesOneAndSixteen) {
+    plugin->setParameter(8, kNoteTrig);  // the slider works for counting sources only
+    plugin->setParameter(13, kTrigCountOf3);
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    // The handle of Trig Count 3 sits 2/15 along its 100-pixel way from x = 309.
+    const int handleX = 309 + 13 + 4, handleY = 232;
+    for (auto [toX, expected] : {std::pair{250, "   1"}, std::pair{480, "  16"}}) {
+        plugin->clearRequests();
+        const int fromX = expected[2] == ' ' ? handleX : 309 + 4;
+        pointerTo(fromX, handleY);
+        button(true);
+        idle();
+        pointerTo((fromX + toX) / 2, handleY);
+        idle();
+        pointerTo(toX, handleY);
+        idle();
+        button(false);
+        idle();
+        EXPECT_EQ(plugin->paramDisplay(13), expected);
+        const std::vector<vsthost::HostRequest> g = gestures();
+        ASSERT_GE(g.size(), 3u);
+        EXPECT_EQ(g.front().opcode, audioMasterBeginEdit);
+        EXPECT_EQ(g.back().opcode, audioMasterEndEdit);
+        for (const vsthost::HostRequest& r : g) EXPECT_EQ(r.index, 13);
+        EXPECT_TRUE(showsCount(editor, expected[2] == ' ' ? "00/01" : "00/16"))
+            << "the read-out follows the slider";
+    }
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, CtrlShiftClickLearnsAndTheNextControllerPairAssigns) {
+    plugin->setParameter(8, kNoteTrig);
+    plugin->setParameter(14, 0.0f);
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    plugin->clearRequests();
+    click(290, 35, {XK_Control_L, XK_Shift_L});  // Trig Invert
+    EXPECT_TRUE(gestures().empty()) << "a learn request is not an edit";
+    EXPECT_EQ(plugin->getParameter(14), 0.0f);
+    controller(20, 0);
+    controller(20, 0);  // the same controller twice: assigned
+    controller(20, 127);
+    EXPECT_EQ(plugin->getParameter(14), 1.0f);
+    idle();
+    const Artwork invert("10005.png");
+    const Snapshot shown(display, editor);
+    EXPECT_EQ(shown.at(290, 35), invert.at(13, 30)) << "the controller's change shows on the panel";
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, ChangesWhileClosedTouchNoViewAndShowAtTheNextOpen) {
+    plugin->setParameter(8, kNoteTrig);
+    plugin->setParameter(13, kTrigCountOf3);
+    plugin->setParameter(15, 0.0f);
+    ASSERT_NE(openEditor(), 0u);
+    plugin->dispatch(effEditClose);
+
+    // Automation, a counted trigger and a controller message while closed.
+    plugin->setParameter(15, 1.0f);
+    noteTriggers(1);
+    controller(21, 0);
+    for (int i = 0; i < 3; ++i) plugin->dispatch(effEditIdle);
+
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    const Artwork sumInputs("10002.png");
+    const Snapshot shown(display, editor);
+    EXPECT_EQ(shown.at(250, 35), sumInputs.at(13, 30)) << "Sum Inputs shows on";
+    EXPECT_TRUE(showsCount(editor, "01/03"));
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, AHundredOpenCloseCyclesLeaveNothingBehind) {
+    // The sanitizer build finds any leak at exit; here the heap must not grow.
+    auto heap = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    long long settled = 0;
+    for (int round = 0; round < 100; ++round) {
+        if (round == 10) settled = heap();
+        ASSERT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+        plugin->setParameter(15, round % 2 ? 1.0f : 0.0f);
+        plugin->dispatch(effEditIdle);
+        plugin->dispatch(effEditClose);
+    }
+    EXPECT_TRUE(children().empty());
+    EXPECT_LT(heap() - settled, 64 * 1024) << "bytes kept by 90 cycles";
 }
 
 TEST(EditorWithoutDisplay, OpenFailsCleanlyAndTheRectStillAnswers) {

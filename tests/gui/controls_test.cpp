@@ -2,6 +2,8 @@
 // the editor (the host) in order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gui/cbitmap.h"
 #include "gui/cframe.h"
 #include "gui/cknob.h"
@@ -49,6 +51,28 @@ TEST_F(ControlFixture, BounceAndCtrlClickDefault) {
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(knob->isTypeOf("CKnob") && knob->isTypeOf("CControl") && knob->isTypeOf("CView"));
     EXPECT_FALSE(knob->isTypeOf("CMovieButton"));
+}
+
+TEST(Control, NormalizedValueIsTheFractionOfTheRange) {
+    struct Case {
+        float min, max, value, normalized;
+    };
+    const Case cases[] = {{0, 1, 0.25f, 0.25f}, {-1, 1, 0, 0.5f},   {0, 200, 150, 0.75f},
+                          {0, 10, 20, 1},        {0, 10, -5, 0},     {2, 2, 2, 0},
+                          {10, 0, 2.5f, 0.75f},  {0, 1, NAN, 0}};
+    CControl control(CRect(0, 0, 10, 10));
+    for (const Case& c : cases) {
+        control.setMin(c.min);
+        control.setMax(c.max);
+        control.setValue(c.value);
+        EXPECT_FLOAT_EQ(control.getValueNormalized(), c.normalized) << c.value;
+    }
+    control.setMin(0);
+    control.setMax(200);
+    for (auto [n, v] : {std::pair{0.5f, 100.0f}, {1.5f, 200.0f}, {-1.0f, 0.0f}}) {
+        control.setValueNormalized(n);
+        EXPECT_FLOAT_EQ(control.getValue(), v) << n;
+    }
 }
 
 TEST_F(ControlFixture, MovieButtonTogglesWhileHeldInside) {

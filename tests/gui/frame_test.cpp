@@ -125,6 +125,104 @@ TEST_F(FrameFixture, MouseGoesToTheTopmostViewThatTakesIt) {
     EXPECT_EQ(calls, expected);
 }
 
+// Records where moves and releases arrive; moves answer "not handled".
+struct Tracker : CView {
+    std::vector<std::string>* calls;
+    Tracker(const CRect& r, std::vector<std::string>* calls) : CView(r), calls(calls) {}
+    CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override {
+        calls->push_back("down " + std::to_string(where.x) + "," + std::to_string(where.y) +
+                         " " + std::to_string(buttons));
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseMoved(CPoint& where, const int32_t&) override {
+        calls->push_back("moved " + std::to_string(where.x) + "," + std::to_string(where.y));
+        return kMouseEventNotHandled;
+    }
+    CMouseEventResult onMouseUp(CPoint& where, const int32_t& buttons) override {
+        calls->push_back("up " + std::to_string(where.x) + "," + std::to_string(where.y) + " " +
+                         std::to_string(buttons));
+        return kMouseEventHandled;
+    }
+};
+
+TEST_F(FrameFixture, TheViewThatTookThePressKeepsTheMouseUntilItsButtonIsUp) {
+    std::vector<std::string> calls;
+    auto* box = new CViewContainer(CRect(20, 10, 60, 40), frame);
+    box->addView(new Tracker(CRect(0, 0, 10, 10), &calls));  // at 20..30, 10..20 in the frame
+    frame->addView(box);
+    auto* other = new Tracker(CRect(0, 0, 10, 10), &calls);
+    frame->addView(other);
+
+    const auto at = [](CCoord x, CCoord y) { return CPoint(x, y); };
+    CPoint p = at(25, 15);
+    frame->onMouseDown(p, kLButton);
+    for (CPoint q : {at(100, 15), at(-40, -70), at(5, 5)}) frame->onMouseMoved(q, kLButton);
+    p = at(3, 3);
+    frame->onMouseDown(p, kRButton);  // another button while held
+    frame->onMouseUp(p, kRButton);
+    p = at(-40, 300);
+    frame->onMouseUp(p, kLButton);
+    p = at(5, 5);
+    frame->onMouseMoved(p, 0);  // after the release nobody holds the mouse
+    const std::vector<std::string> expected = {
+        "down 5,5 2", "moved 80,5", "moved -60,-80", "moved -15,-5", "up -60,290 2"};
+    EXPECT_EQ(calls, expected) << "in the container's coordinates, even far outside";
+
+    // A press of the same button again: its release was lost, so the view hears it first.
+    calls.clear();
+    p = at(25, 15);
+    frame->onMouseDown(p, kLButton);
+    p = at(5, 5);
+    frame->onMouseDown(p, kLButton);
+    frame->onMouseUp(p, kLButton);
+    const std::vector<std::string> again = {"down 5,5 2", "up -15,-5 2", "down 5,5 2",
+                                            "up 5,5 2"};
+    EXPECT_EQ(calls, again);
+}
+
+TEST_F(FrameFixture, AGrownViewDrawsAboveItsNeighboursAndItsPlaceIsRestored) {
+    auto* grower = new Patch(CRect(0, 0, 10, 10), CColor{255, 0, 0, 255});
+    auto* neighbour = new Patch(CRect(0, 10, 20, 20), CColor{0, 255, 0, 255});
+    frame->addView(grower);
+    frame->addView(neighbour);
+    frame->idle();
+    EXPECT_EQ(pixel(image(), 5, 15), 0xFF00FF00u);
+
+    grower->setViewSize(CRect(0, 0, 20, 30));
+    frame->idle();
+    EXPECT_TRUE(frame->isRaised(grower));
+    EXPECT_EQ(pixel(image(), 5, 15), 0xFFFF0000u) << "over the neighbour added after it";
+    EXPECT_EQ(pixel(image(), 15, 25), 0xFFFF0000u);
+
+    grower->setViewSize(CRect(0, 0, 10, 10));
+    frame->idle();
+    EXPECT_FALSE(frame->isRaised(grower));
+    EXPECT_EQ(pixel(image(), 5, 15), 0xFF00FF00u) << "the neighbour again";
+    EXPECT_EQ(pixel(image(), 15, 25), 0xFF0000FFu) << "the background again";
+    EXPECT_EQ(pixel(image(), 5, 5), 0xFFFF0000u);
+}
+
+TEST_F(FrameFixture, OverlappingInvalidAreasDrawOncePerIdle) {
+    auto* patch = new Patch(CRect(10, 10, 30, 30), CColor{255, 0, 0, 255});
+    frame->addView(patch);
+    frame->idle();
+    const int before = patch->draws;
+    frame->invalidRect(CRect(5, 5, 25, 25));
+    frame->invalidRect(CRect(8, 8, 28, 28));
+    patch->invalid();
+    frame->idle();
+    EXPECT_EQ(patch->draws, before + 1);
+    // Far apart areas stay apart: a view between them is not drawn.
+    auto* between = new Patch(CRect(25, 0, 35, 40), CColor{0, 255, 0, 255});
+    frame->addView(between);
+    frame->idle();
+    const int betweenDraws = between->draws;
+    frame->invalidRect(CRect(0, 0, 5, 5));
+    frame->invalidRect(CRect(50, 30, 60, 40));
+    frame->idle();
+    EXPECT_EQ(between->draws, betweenDraws);
+}
+
 struct TimerTarget : CBaseObject {
     int fired = 0;
     CVSTGUITimer* toDelete = nullptr;

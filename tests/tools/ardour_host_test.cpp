@@ -100,10 +100,10 @@ protected:
             if (!fileExists(tool)) GTEST_SKIP() << tool << " is missing (scripts/install-deps.sh installs Ardour)";
         for (const char* dir : {"vst", "home", "config", "config/ardour7", "config/ardour7/scripts", "cache", "data"})
             ASSERT_EQ(::mkdir(scratch.path(dir).c_str(), 0700), 0) << dir;
-        ASSERT_EQ(runProgram("/bin/cp", {ORBISTO_PLUGIN_PATH, scratch.path("vst/Orbisto.so")}).exitCode, 0);
+        ASSERT_EQ(runProgram({"/bin/cp", ORBISTO_PLUGIN_PATH, scratch.path("vst/Orbisto.so")}).exitCode, 0);
         // Ardour trusts its scan of a plug-in only when the scan is newer by a
         // whole second: the copy gets an old time, as an installed plug-in has.
-        ASSERT_EQ(runProgram("/usr/bin/touch", {"-d", "2020-01-01 00:00:00", scratch.path("vst/Orbisto.so")}).exitCode, 0);
+        ASSERT_EQ(runProgram({"/usr/bin/touch", "-d", "2020-01-01 00:00:00", scratch.path("vst/Orbisto.so")}).exitCode, 0);
         writeText(scratch.path("config/ardour7/scripts/orbisto_test_level.lua"), kLevelScript);
         writeText(scratch.path("session.lua"), kSessionScript);
         // Ardour's settings, caches and plug-in list, and our assignments file,
@@ -123,7 +123,9 @@ protected:
     RunResult runArdour(const std::string& tool, const std::vector<std::string>& args) {
         RunResult r;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            r = runProgram(tool, args, environment);
+            std::vector<std::string> argv{tool};
+            argv.insert(argv.end(), args.begin(), args.end());
+            r = runProgram(argv, environment);
             if (!hostAborted(r.exitCode)) return r;
         }
         ADD_FAILURE() << tool << " aborted three times in a row:\n" << r.err;
@@ -203,7 +205,7 @@ float swing(const Audio& a, int channel, size_t skip) {
 }  // namespace
 
 TEST_F(ArdourHost, ScansInsertsRendersAndMatchesOurHost) {
-    const RunResult scan = runProgram(kArdourScanner, {"-f", scratch.path("vst/Orbisto.so")},
+    const RunResult scan = runProgram({kArdourScanner, "-f", scratch.path("vst/Orbisto.so")},
                                       [&] {
                                           auto env = environment;
                                           env.push_back("LD_LIBRARY_PATH=/usr/lib/ardour7");

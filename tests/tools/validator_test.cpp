@@ -21,13 +21,13 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 RunResult validate(const std::string& fault, const std::vector<std::string>& only) {
-    std::vector<std::string> args = {"--quiet"};
+    std::vector<std::string> args = {ORBISTO_VALIDATE_PATH, "--quiet"};
     for (const std::string& check : only) {
         args.push_back("--only");
         args.push_back(check);
     }
     args.push_back(ORBISTO_FAULTY_EFFECT);
-    return runProgram(ORBISTO_VALIDATE_PATH, args, {"ORBISTO_FAULT=" + fault, "DISPLAY="});
+    return runProgram(args, {"ORBISTO_FAULT=" + fault, "DISPLAY="});
 }
 
 }  // namespace

@@ -61,8 +61,11 @@ TEST_F(FontFixture, LoadsRecordsAndMeasures) {
     EXPECT_EQ(font->getStringWidth("10"), 32);
     EXPECT_EQ(font->getStringWidth("j"), 7) << "measuring takes the bearing off";
     EXPECT_EQ(font->getGlyph('m').advance, 27) << "a repeated code keeps the later record";
+    EXPECT_EQ(font->getIndexedCount(), 8u);
     EXPECT_EQ(font->getGlyph('\t').code, 32) << "unknown characters are spaces";
     EXPECT_EQ(font->getStringWidth("\t\t"), 14);
+    font->drawString(context, CPoint(0, 0), "\x01\x7f\xa9", 0);
+    EXPECT_EQ(font->getIndexedCount(), 8u) << "looking up or drawing never grows the map";
     EXPECT_EQ(font->getCharIndexAt(-1, "abc"), 0);
     EXPECT_EQ(font->getCharIndexAt(8, "abc"), 0);
     EXPECT_EQ(font->getCharIndexAt(9, "abc"), 1);

@@ -1,6 +1,5 @@
 // orbisto-render: renders an audio file (or the built-in demo loop) through a
 // VST 2.4 effect, offline, with a host transport and MIDI.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_session.h"
+#include "tools/vsthost/default_plugin.h"
 #include "tools/vsthost/vst_host.h"
 
 using namespace render;
@@ -28,25 +28,6 @@ namespace {
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "orbisto-render: %s\n", message.c_str());
     return code;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The freshly built plug-in, else an Orbisto.so installed beside this program.
-std::string defaultPlugin() {
-    if (exists(ORBISTO_DEFAULT_PLUGIN)) return ORBISTO_DEFAULT_PLUGIN;
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        std::string folder(self);
-        folder = folder.substr(0, folder.rfind('/'));
-        if (exists(folder + "/Orbisto.so")) return folder + "/Orbisto.so";
-    }
-    return ORBISTO_DEFAULT_PLUGIN;
 }
 
 bool endsWithPng(const std::string& path) {
@@ -98,14 +79,17 @@ int main(int argc, char** argv) {
                                         " Hz; rates from 8000 to 384000 Hz are rendered");
         source = std::move(file);
     } else {
+        // The demo renders at a rate the output type holds unless one is asked for.
+        if (!o.rateGiven && !listing) o.rate = demoRateFor(o.output, o.rate);
         source = std::make_unique<DemoSource>(o.rate, o.tempo, o.mono);
     }
     const double rate = source->sampleRate();
 
-    int format = 0;
+    OutputFormat format;
     if (!listing) {
-        format = outputFormatFor(o.output, source->subformat(), o.floatOutput, &error);
-        if (!format) return fail(kExitOutput, error);
+        if (!chooseOutputFormat(o.output, source->subformat(), o.floatOutput, rate, &format,
+                                &error))
+            return fail(kExitOutput, error);
         if (!o.plot.empty() && !endsWithPng(o.plot))
             return fail(kExitOutput, "unsupported plot type for " + o.plot + ": use .png");
     }
@@ -119,7 +103,9 @@ int main(int argc, char** argv) {
     config.blockSize = o.block;
     config.inputConnected[1] = !o.mono;
     config.timeInfoAvailable = o.transport;
-    const std::string pluginPath = o.plugin.empty() ? defaultPlugin() : o.plugin;
+    const std::string pluginPath =
+        o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_BUILT_PLUGIN, ORBISTO_BUILD_FOLDER)
+                         : o.plugin;
     auto plugin = vsthost::Plugin::load(pluginPath, &error, config);
     if (!plugin) return fail(kExitPlugin, error);
     const AEffect* effect = plugin->effect();
@@ -176,7 +162,8 @@ int main(int argc, char** argv) {
                      "orbisto-render: warning: %lld MIDI events did not fit into their block "
                      "(at most %d a block); use a smaller --block\n",
                      static_cast<long long>(stats.midiDropped), vsthost::Plugin::kMaxEvents);
-    if (!sink.close(&error)) return fail(kExitOutput, error);
+    if (!sink.close(&error) || !sink.verify(audioOut.tempPath(), &error))
+        return fail(kExitOutput, error);
 
     if (!o.plot.empty()) {
         PlotInfo info;

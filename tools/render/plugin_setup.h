@@ -18,6 +18,7 @@ std::vector<std::string> programNames(vsthost::Plugin* plugin);
 // surrounding spaces when that is unique). Answers false and a one-line reason.
 bool selectProgram(vsthost::Plugin* plugin, const std::string& wanted, std::string* error);
 
+
 void printPrograms(vsthost::Plugin* plugin, std::FILE* out);
 void printParameters(vsthost::Plugin* plugin, std::FILE* out);
 

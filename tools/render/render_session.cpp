@@ -4,29 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/render/transport.h"
+
 namespace render {
-
-namespace {
-
-// VstTimeInfo flags beyond the two the effects here ask for; hosts fill them too.
-constexpr int32_t kTransportPlaying = 1 << 1;
-constexpr int32_t kBarStartValid = 1 << 11;
-constexpr int32_t kTimeSigValid = 1 << 13;
-
-void fillTimeInfo(VstTimeInfo* info, int64_t frame, const RenderSettings& s) {
-    info->samplePos = static_cast<double>(frame);
-    info->sampleRate = s.rate;
-    info->nanoSeconds = static_cast<double>(frame) / s.rate * 1e9;
-    info->ppqPos = ppqAt(frame, s);
-    info->tempo = s.tempo;
-    info->barStartPos = std::floor(info->ppqPos / 4.0) * 4.0;
-    info->timeSigNumerator = 4;
-    info->timeSigDenominator = 4;
-    info->flags = kTransportPlaying | kVstPpqPosValid | kVstTempoValid | kBarStartValid |
-                  kTimeSigValid;
-}
-
-}  // namespace
 
 bool checkChannels(int sourceChannels, int effectInputs, int effectOutputs, bool mono,
                    std::string* error) {
@@ -52,7 +32,7 @@ bool checkChannels(int sourceChannels, int effectInputs, int effectOutputs, bool
 }
 
 double ppqAt(int64_t frame, const RenderSettings& settings) {
-    return settings.startBeat + static_cast<double>(frame) / settings.rate * settings.tempo / 60.0;
+    return ppqAt(frame, settings.rate, settings.tempo, settings.startBeat);
 }
 
 bool renderThrough(vsthost::Plugin* plugin, AudioSource* source,
@@ -102,7 +82,8 @@ bool renderThrough(vsthost::Plugin* plugin, AudioSource* source,
         }
         for (auto* out : outPtrs) std::fill_n(out, n, 0.0f);
 
-        fillTimeInfo(&plugin->config().timeInfo, position, settings);
+        fillTimeInfo(&plugin->config().timeInfo, position, settings.rate, settings.tempo,
+                     settings.startBeat);
         const int dropped = cursor.take(position, n, &blockMidi, vsthost::Plugin::kMaxEvents);
         local.midiDropped += dropped;
         if (!blockMidi.empty()) {

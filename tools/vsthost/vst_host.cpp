@@ -95,7 +95,7 @@ intptr_t Plugin::callback(AEffect* effect, int32_t opcode, int32_t index, intptr
 
 intptr_t Plugin::answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (opcode >= 0 && opcode < 64) counts_[opcode].fetch_add(1, std::memory_order_relaxed);
-    {
+    if (config_.recordRequests) {
         std::lock_guard<std::mutex> lock(requestsMutex_);
         if (requests_.size() < kMaxRecordedRequests)
             requests_.push_back(HostRequest{opcode, index, value, opt});

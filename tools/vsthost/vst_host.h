@@ -30,6 +30,9 @@ struct HostConfig {
     bool outputConnected[2] = {true, true};
     double sampleRate = 44100.0;
     int32_t blockSize = 512;
+    // Off: requests are only counted, so the effect's calls from a real-time
+    // audio thread never wait for the recording lock.
+    bool recordRequests = true;
 
     static VstTimeInfo defaultTimeInfo() {
         VstTimeInfo info{};

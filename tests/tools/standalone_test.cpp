@@ -1,0 +1,207 @@
+// orbisto-standalone as a user runs it, in its own virtual X server: the
+// screenshot of the panel, closing the window from the window manager, and
+// one-line errors for bad command lines.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/editor/xvfb_server.h"
+
+// Xlib's macros come after the other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+extern char** environ;
+
+namespace {
+
+struct Process {
+    pid_t pid = -1;
+    std::string errPath;
+};
+
+// Starts the program with these arguments, stderr into a file.
+Process spawn(const std::vector<std::string>& args) {
+    Process run;
+    char errTemplate[] = "/tmp/orbisto-standalone-err-XXXXXX";
+    const int errFd = ::mkstemp(errTemplate);
+    run.errPath = errTemplate;
+    std::vector<std::string> all{ORBISTO_STANDALONE_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errFd);
+    return run;
+}
+
+// The exit code (128 + signal when killed), or -1 when it did not end in time.
+int waitFor(Process& run, int seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(run.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(run.pid, SIGKILL);
+            ::waitpid(run.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string stderrOf(const Process& run) {
+    std::ifstream in(run.errPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    ::unlink(run.errPath.c_str());
+    return text.str();
+}
+
+std::string pluginArg() { return std::string("--plugin=") + ORBISTO_PLUGIN_PATH; }
+
+class Standalone : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.start()) GTEST_SKIP() << "Xvfb is not available";
+        setenv("DISPLAY", server.display().c_str(), 1);
+    }
+    XvfbServer server;
+};
+
+uint32_t pixelAt(cairo_surface_t* s, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] &
+           0xFFFFFFu;
+}
+
+TEST_F(Standalone, SavesAScreenshotOfThePanelAndExits) {
+    const std::string shot = ::testing::TempDir() + "standalone-shot.png";
+    ::unlink(shot.c_str());
+    Process run = spawn({pluginArg(), "--program", "5", "--screenshot", shot, "--after", "0.5"});
+    ASSERT_EQ(waitFor(run), 0) << stderrOf(run);
+    EXPECT_EQ(stderrOf(run), "");
+
+    cairo_surface_t* taken = cairo_image_surface_create_from_png(shot.c_str());
+    cairo_surface_t* panel = cairo_image_surface_create_from_png(
+        (std::string(ORBISTO_SOURCE_DIR) + "/resources/DATA/10000.png").c_str());
+    ASSERT_EQ(cairo_surface_status(taken), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(taken), 500);
+    EXPECT_EQ(cairo_image_surface_get_height(taken), 349);
+    // Where no view draws, the window shows the panel picture.
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{490, 340}, std::pair{10, 200},
+                        std::pair{480, 180}, std::pair{150, 60}})
+        EXPECT_EQ(pixelAt(taken, x, y), pixelAt(panel, x, y)) << x << "," << y;
+    cairo_surface_destroy(taken);
+    cairo_surface_destroy(panel);
+    ::unlink(shot.c_str());
+}
+
+// The window the program opened, found by its name.
+Window findWindow(Display* display, const char* name) {
+    Window root = 0, parent = 0;
+    Window* kids = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &kids, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        if (XFetchName(display, kids[i], &title) && title) {
+            if (std::string(title) == name) found = kids[i];
+            XFree(title);
+        }
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+TEST_F(Standalone, ClosingTheWindowEndsItCleanly) {
+    Process run = spawn({pluginArg()});
+    ASSERT_GT(run.pid, 0);
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    Window window = 0;
+    for (int i = 0; i < 250 && !window; ++i) {
+        window = findWindow(display, "Orbisto");
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(window, 0u) << stderrOf(run);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // audio and idle running
+
+    // What a window manager sends when the user closes the window.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    EXPECT_EQ(waitFor(run, 10), 0);
+    EXPECT_EQ(stderrOf(run), "");
+    XCloseDisplay(display);
+}
+
+TEST_F(Standalone, BadCommandLinesGetOneLineAndANonZeroExit) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2},
+        {{"--program"}, 2},
+        {{"--after", "1"}, 2},
+        {{"--screenshot", "x.png"}, 2},
+        {{"--screenshot", "x.jpg", "--after", "1"}, 2},
+        {{"--screenshot", "x.png", "--after", "-1"}, 2},
+        {{"--screenshot", "x.png", "--after", "soon"}, 2},
+        {{"stray"}, 2},
+        {{pluginArg(), "--program", "99"}, 2},
+        {{pluginArg(), "--program", "no such program"}, 2},
+        {{"--plugin", "/nonexistent/Orbisto.so"}, 5},
+        {{pluginArg(), "--screenshot", "/nonexistent/dir/x.png", "--after", "0"}, 4},
+    };
+    for (const Case& c : cases) {
+        Process run = spawn(c.args);
+        const int code = waitFor(run);
+        const std::string err = stderrOf(run);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(code, c.code) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("orbisto-standalone: ", 0), 0u) << err;
+    }
+    setenv("DISPLAY", ":65000", 1);  // no server there
+    Process run = spawn({pluginArg()});
+    EXPECT_EQ(waitFor(run), 7);
+    const std::string err = stderrOf(run);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(StandaloneHelp, HelpExitsZero) {
+    Process run = spawn({"--help"});
+    EXPECT_EQ(waitFor(run), 0);
+    EXPECT_EQ(stderrOf(run), "");
+}
+
+}  // namespace
