@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "tools/validate/rig.h"
@@ -69,18 +70,42 @@ private:
     Window window_ = 0;
 };
 
-// Loads the plug-in and its host window, or says why the check does not apply.
-std::unique_ptr<Rig> prepare(const Context& context, Outcome* notRun) {
+// The plug-in started, with audio running on a thread of its own, and a host
+// window on the display; or why the check does not apply.
+struct EditorRig {
+    std::unique_ptr<Rig> rig;
+    std::unique_ptr<HostWindow> host;
+};
+
+EditorRig prepare(const Context& context, Outcome* notRun) {
+    EditorRig e;
     if (context.display.empty()) {
         *notRun = skip("no X display (set DISPLAY or pass --xvfb)");
-        return nullptr;
+        return e;
     }
     auto rig = loadRig(context, notRun);
-    if (rig && !(rig->effect()->flags & effFlagsHasEditor)) {
+    if (!rig) return e;
+    if (!(rig->effect()->flags & effFlagsHasEditor)) {
         *notRun = skip("the plug-in has no editor");
-        return nullptr;
+        return e;
     }
-    return rig;
+    auto host = std::make_unique<HostWindow>(context.display);
+    if (!host->ok()) {
+        *notRun = skip("cannot open X display " + context.display);
+        return e;
+    }
+    step("effEditGetRect before effEditOpen");
+    ERect* rect = nullptr;
+    if (rig->dispatch(effEditGetRect, 0, 0, &rect) && rect &&
+        (rect->right <= rect->left || rect->bottom <= rect->top)) {
+        *notRun = fail("effEditGetRect answers an empty rectangle");
+        return e;
+    }
+    rig->start();
+    rig->startAudioThread();
+    e.rig = std::move(rig);
+    e.host = std::move(host);
+    return e;
 }
 
 Outcome leftBehind(HostWindow& host, const char* when) {
@@ -91,28 +116,20 @@ Outcome leftBehind(HostWindow& host, const char* when) {
 
 Outcome openIdleClose(const Context& context) {
     Outcome notRun;
-    auto rig = prepare(context, &notRun);
+    auto [rig, host] = prepare(context, &notRun);
     if (!rig) return notRun;
-    HostWindow host(context.display);
-    if (!host.ok()) return skip("cannot open X display " + context.display);
-    step("effEditGetRect before effEditOpen");
-    ERect* rect = nullptr;
-    if (rig->dispatch(effEditGetRect, 0, 0, &rect) && rect && (rect->right <= rect->left || rect->bottom <= rect->top))
-        return fail("effEditGetRect answers an empty rectangle");
-    rig->start();
-    rig->startAudioThread();
     for (int round = 0; round < 3; ++round) {
         const std::string n = " (round " + std::to_string(round + 1) + ")";
         step("effEditOpen" + n);
         // Hosts pass the Display in `value` or 0; a plug-in may rely on neither.
-        rig->dispatch(effEditOpen, 0, round == 1 ? reinterpret_cast<intptr_t>(host.display()) : 0, host.handle());
+        rig->dispatch(effEditOpen, 0, round == 1 ? reinterpret_cast<intptr_t>(host->display()) : 0, host->handle());
         step("effEditIdle every 5 ms" + n);
-        host.idle(*rig, 5, 250);
+        host->idle(*rig, 5, 250);
         step("effEditIdle every 40 ms" + n);
-        host.idle(*rig, 40, 400);
+        host->idle(*rig, 40, 400);
         step("effEditClose" + n);
         rig->dispatch(effEditClose);
-        Outcome o = leftBehind(host, "after effEditClose");
+        Outcome o = leftBehind(*host, "after effEditClose");
         if (!passed(o)) return o;
     }
     std::string why;
@@ -123,21 +140,17 @@ Outcome openIdleClose(const Context& context) {
 
 Outcome openTwice(const Context& context) {
     Outcome notRun;
-    auto rig = prepare(context, &notRun);
+    auto [rig, host] = prepare(context, &notRun);
     if (!rig) return notRun;
-    HostWindow host(context.display);
-    if (!host.ok()) return skip("cannot open X display " + context.display);
-    rig->start();
-    rig->startAudioThread();
     step("effEditOpen");
-    rig->dispatch(effEditOpen, 0, 0, host.handle());
-    host.idle(*rig, 20, 200);
+    rig->dispatch(effEditOpen, 0, 0, host->handle());
+    host->idle(*rig, 20, 200);
     step("effEditOpen again without effEditClose");
-    rig->dispatch(effEditOpen, 0, 0, host.handle());
-    host.idle(*rig, 20, 200);
+    rig->dispatch(effEditOpen, 0, 0, host->handle());
+    host->idle(*rig, 20, 200);
     step("effEditClose");
     rig->dispatch(effEditClose);
-    Outcome o = leftBehind(host, "after two opens and one close");
+    Outcome o = leftBehind(*host, "after two opens and one close");
     std::string why;
     if (!rig->stopAudioThread(&why)) return fail(why);
     rig->stop();
@@ -146,23 +159,19 @@ Outcome openTwice(const Context& context) {
 
 Outcome closeAfterSuspend(const Context& context) {
     Outcome notRun;
-    auto rig = prepare(context, &notRun);
+    auto [rig, host] = prepare(context, &notRun);
     if (!rig) return notRun;
-    HostWindow host(context.display);
-    if (!host.ok()) return skip("cannot open X display " + context.display);
-    rig->start();
-    rig->startAudioThread();
     step("effEditOpen while audio runs");
-    rig->dispatch(effEditOpen, 0, 0, host.handle());
-    host.idle(*rig, 20, 200);
+    rig->dispatch(effEditOpen, 0, 0, host->handle());
+    host->idle(*rig, 20, 200);
     std::string why;
     if (!rig->stopAudioThread(&why)) return fail(why);
     rig->stop();
     step("effEditIdle after suspend");
-    host.idle(*rig, 20, 100);
+    host->idle(*rig, 20, 100);
     step("effEditClose after suspend");
     rig->dispatch(effEditClose);
-    Outcome o = leftBehind(host, "after effEditClose");
+    Outcome o = leftBehind(*host, "after effEditClose");
     step("effClose");
     rig->plugin().close();
     return o;
