@@ -4,18 +4,18 @@
 #include <pthread.h>
 #include <semaphore.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <mutex>
-#include <utility>
-#include <vector>
+#include <type_traits>
 
-// The process's one worker and its list of live writers. Namespace-scope with
-// trivial teardown, so nothing is left behind when the library is unloaded.
+// The process's one worker and its list of live writers. Every member is
+// trivially destructible, so nothing is torn down under a worker that is still
+// writing when a host exits without closing its effects.
 class AssignmentsWorker {
 public:
+    // The semaphore is never destroyed, for the reason above (on Linux
+    // destroying one releases nothing).
     AssignmentsWorker() { sem_init(&wake_, 0, 0); }
-    ~AssignmentsWorker() { sem_destroy(&wake_); }
 
     void add(AssignmentsWriter* writer) {
         std::lock_guard<std::mutex> life(lifecycle_);
@@ -91,24 +91,28 @@ private:
     // Writes every writer's new copy, oldest publication first, so a file that
     // several instances share ends with the change made last.
     void writeFreshLocked() {
-        taken_.clear();
-        for (AssignmentsWriter* writer = head_; writer; writer = writer->next_) {
-            uint64_t order = 0;
-            if (writer->takeFresh(&order)) taken_.emplace_back(order, writer);
+        for (AssignmentsWriter* writer = head_; writer; writer = writer->next_)
+            writer->taken_ = writer->takeFresh(&writer->takenOrder_);
+        for (;;) {
+            AssignmentsWriter* oldest = nullptr;
+            for (AssignmentsWriter* writer = head_; writer; writer = writer->next_)
+                if (writer->taken_ && (!oldest || writer->takenOrder_ < oldest->takenOrder_)) oldest = writer;
+            if (!oldest) return;
+            oldest->taken_ = false;
+            oldest->writeTaken();
         }
-        std::sort(taken_.begin(), taken_.end());
-        for (const auto& entry : taken_) entry.second->writeTaken();
     }
 
     std::mutex lifecycle_;  // orders starting and stopping the worker
     std::mutex list_;       // the list of writers, and every file write
     AssignmentsWriter* head_ = nullptr;
-    std::vector<std::pair<uint64_t, AssignmentsWriter*>> taken_;  // guarded by list_
     sem_t wake_;
     pthread_t thread_{};
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};
 };
+
+static_assert(std::is_trivially_destructible<AssignmentsWorker>::value, "the worker needs no teardown");
 
 namespace {
 AssignmentsWorker worker;

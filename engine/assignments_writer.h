@@ -53,5 +53,9 @@ private:
 
     std::string path_;
     std::atomic<int64_t> failures_{0};
-    AssignmentsWriter* next_ = nullptr;  // the process's list of live writers
+    // The process's list of live writers, and the worker's note of a copy it
+    // took and has yet to write (both guarded by the worker's list lock).
+    AssignmentsWriter* next_ = nullptr;
+    bool taken_ = false;
+    uint64_t takenOrder_ = 0;
 };
