@@ -1,12 +1,17 @@
 # make demo  - install what is missing, build, and show Orbisto in action
-# make test  - install what is missing, build, run the tests (plain, then ASan+UBSan, then TSan)
+# make test  - install what is missing, build, run the tests (plain, a short fuzzing run,
+#              then ASan+UBSan, then TSan)
+# make fuzz  - fuzz each target for FUZZ_SECONDS (clang, libFuzzer)
 # make package - build the Debian package (both plug-in formats and the tools) into build/package/
 # make artwork - redraw the committed editor artwork and fonts in resources/ (only when they change)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test test-plain test-asan test-tsan bench artwork package clean
+FUZZ_SECONDS ?= 120
+FUZZ_TEST_SECONDS ?= 15
+
+.PHONY: all deps build demo test test-plain test-fuzz test-asan test-tsan fuzz fuzz-build bench artwork package clean
 
 all: build
 
@@ -44,16 +49,29 @@ demo: build
 	@echo "  02 Simple Audio Trig    $(DEMO)/audio-trig.wav  $(DEMO)/audio-trig.png"
 	@echo "  20 MIDI Trig Alternat   $(DEMO)/midi-trig.wav  $(DEMO)/midi-trig.png  (notes: $(DEMO)/demo-notes.mid)"
 
-test: test-plain test-asan test-tsan
+test: test-plain test-fuzz test-asan test-tsan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets build with clang in build-fuzz, apart from the g++ builds.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBISTO_FUZZ=ON \
+	  -DORBISTO_BUILD_TESTS=OFF -DORBISTO_BUILD_BENCH=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target orbisto_fuzzers
+
+fuzz: fuzz-build
+	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+test-fuzz: fuzz-build
+	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_TEST_SECONDS)
+
+# Tests labelled "plain_only" (a real host, third-party plug-ins) run in the plain pass only.
 test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORBISTO_SANITIZE=address -DORBISTO_BUILD_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -LE plain_only -j $(JOBS)
 
 # ThreadSanitizer runs the tests labelled "threads".
 test-tsan: deps
@@ -74,4 +92,4 @@ artwork: deps
 	./$(BUILD)/tools/artgen/orbisto-artgen resources
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

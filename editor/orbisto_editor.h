@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/panel_updates.h"
+#include "params/orbisto_parameter_manager.h"
 #include "widgets/aeff_gui_editor.h"
 #include "widgets/ckr_control_listener.h"
 
@@ -17,7 +18,7 @@ class OrbistoEditorEffect;
 
 class OrbistoEditor : public AEffGUIEditor, public CKRControlListener {
 public:
-    static constexpr int32_t kNumParams = 16;
+    static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
     static constexpr CCoord kWidth = 500;  // used when the panel picture is missing
     static constexpr CCoord kHeight = 349;
 

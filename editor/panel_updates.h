@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "params/orbisto_parameter_manager.h"
+
 class PanelUpdates {
 public:
-    static constexpr int32_t kNumParams = 16;
+    static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
     static constexpr int32_t kNoHighlight = -1;
 
     PanelUpdates() {

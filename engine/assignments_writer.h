@@ -1,14 +1,10 @@
-// Writes the assignments file off the audio thread: the event thread hands over
-// copies of the map without allocating or locking; a small worker writes them.
+// Writes the assignments file off the audio thread: each effect hands over
+// copies of its map without allocating or locking; one worker thread for the
+// whole process writes them, however many effects are alive.
 #pragma once
 
-#include <pthread.h>
-#include <semaphore.h>
-
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "engine/midi_assignment_map.h"
@@ -16,52 +12,50 @@
 class AssignmentsWriter {
 public:
     // path: the file to replace; empty means changes are kept in memory only.
+    // The first live writer of the process starts the worker.
     explicit AssignmentsWriter(std::string path);
-    // Writes whatever was handed over last, then stops the worker.
+    // Writes whatever was handed over last; the last live writer stops the worker.
     ~AssignmentsWriter();
     AssignmentsWriter(const AssignmentsWriter&) = delete;
     AssignmentsWriter& operator=(const AssignmentsWriter&) = delete;
 
-    // Real-time safe, from one thread at a time: hands over a copy of the map.
-    // A newer copy replaces one the worker has not taken yet, so the file always
-    // ends with the latest map and never goes back to an older one.
+    // Real-time safe: hands over a copy of the map. A newer copy replaces one
+    // the worker has not taken yet, so the file always ends with the latest map
+    // and never goes back to an older one. One producer at a time: calls must
+    // be ordered one after the other (the effect's learn map claim does that).
     void publish(const MidiAssignmentMap& map);
 
-    // Waits (up to timeoutMs) until everything handed over so far is on disk.
-    bool flush(int timeoutMs = 2000);
-    // flush() for every live writer of the process: a new instance reads what
-    // the others learned.
-    static bool flushAll(int timeoutMs = 2000);
+    // Puts everything handed over so far (by any writer of the process) on
+    // disk before returning, in the order it was handed over: a new instance
+    // reads what the others learned.
+    static void flushAll();
 
     int64_t failedWrites() const { return failures_.load(std::memory_order_relaxed); }
 
+    // Worker threads running now (0 or 1), for tests and diagnostics.
+    static int runningWorkers();
+
 private:
-    static void* runThread(void* self);
-    void run();
-    bool writeLatest();
-    void markWritten(int64_t covered);
+    friend class AssignmentsWorker;
+
+    // Takes the latest copy handed over, if there is a new one.
+    bool takeFresh(uint64_t* order);
+    void writeTaken();
 
     // Triple buffer: the publisher fills back_, swaps it with middle_ and
     // marks it fresh; the worker swaps middle_ with front_ to take it.
     static constexpr uint8_t kFresh = 4;
     MidiAssignmentMap slots_[3];
+    uint64_t order_[3] = {};  // the process-wide publication number of each slot's copy
     uint8_t back_ = 0;
     uint8_t front_ = 1;
     std::atomic<uint8_t> middle_{2};
 
     std::string path_;
-    sem_t wake_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int64_t> published_{0};
     std::atomic<int64_t> failures_{0};
-
-    std::mutex doneMutex_;
-    std::condition_variable doneChanged_;
-    int64_t written_ = 0;  // guarded by doneMutex_: publications covered by a finished write
-
-    pthread_t worker_{};
-    // Without a worker (the system refused a thread) flush() and the
-    // destructor write on their own thread instead.
-    bool workerRunning_ = false;
-    AssignmentsWriter* nextWriter_ = nullptr;  // the process's list of live writers
+    // The process's list of live writers, and the worker's note of a copy it
+    // took and has yet to write (both guarded by the worker's list lock).
+    AssignmentsWriter* next_ = nullptr;
+    bool taken_ = false;
+    uint64_t takenOrder_ = 0;
 };

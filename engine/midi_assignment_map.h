@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "params/assignments_file.h"
+#include "params/orbisto_parameter_manager.h"
 
 class MidiAssignmentMap {
 public:
-    static constexpr int32_t kParameters = 16;
+    static constexpr int32_t kParameters = OrbistoParameterManager::kNumParameters;
     // Every distinct (controller byte, parameter) pair fits, so a learn never fails.
     static constexpr size_t kCapacity = 256 * kParameters;
 
@@ -46,5 +47,6 @@ private:
 
     size_t count_ = 0;
     uint16_t present_[256] = {};  // bit p of present_[controller byte]: the pair is in the map
+    static_assert(kParameters <= 16, "one bit of present_ per parameter");
     MidiAssignment entries_[kCapacity];
 };

@@ -37,9 +37,25 @@ void MidiLearn::startMidiLearn(int32_t index, MidiLearnTarget& target) {
 void MidiLearn::applyPendingForgets(MidiLearnTarget& target) {
     if (pendingForgets.load(std::memory_order_relaxed) == 0) return;
     uint32_t mask = pendingForgets.exchange(0, std::memory_order_acquire);
+    if (mask == 0) return;  // another thread carried them out and saved
     for (int32_t p = 0; p < MidiAssignmentMap::kParameters; ++p)
         if (mask & (1u << p)) midiAssignments.removeParameter(p);
     target.saveAssignments(midiAssignments);
+}
+
+void MidiLearn::claimMap() {
+    while (mapClaimed.exchange(true, std::memory_order_acquire)) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+bool MidiLearn::tryApplyPendingForgets(MidiLearnTarget& target) {
+    if (mapClaimed.exchange(true, std::memory_order_acquire)) return false;
+    applyPendingForgets(target);
+    releaseMap();
+    return true;
 }
 
 void MidiLearn::handleControlChange(int32_t controller, int32_t value, MidiLearnTarget& target) {

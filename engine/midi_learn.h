@@ -28,7 +28,9 @@ protected:
 
 // The map belongs to the thread that delivers MIDI events. The editor thread
 // only flips the learn state (atomically) and asks for forgets, which the event
-// thread carries out before it next touches the map.
+// thread carries out before it next touches the map. While no MIDI arrives,
+// another thread may carry them out instead; a claim keeps the two apart, so
+// the map (and the saving of its copies) has one user at a time.
 class MidiLearn {
 public:
     // Event thread (or while no audio runs, e.g. construction and destruction).
@@ -42,8 +44,17 @@ public:
     // Event thread: one control change with 7-bit controller and value.
     void handleControlChange(int32_t controller, int32_t value, MidiLearnTarget& target);
 
-    // Event thread: carries out the forgets the editor asked for, saving once.
+    // Event thread: carries out the forgets the editor asked for, saving once
+    // (nothing is saved when another thread took them first).
     void applyPendingForgets(MidiLearnTarget& target);
+
+    // The event thread holds the claim while it handles an event list. It waits
+    // only while another thread is carrying out forgets: a few microseconds, at
+    // most once, when MIDI first arrives on a thread of its own.
+    void claimMap();
+    void releaseMap() { mapClaimed.store(false, std::memory_order_release); }
+    // Any other thread: carries out waiting forgets unless the map is in use.
+    bool tryApplyPendingForgets(MidiLearnTarget& target);
     bool hasPendingForgets() const { return pendingForgets.load(std::memory_order_relaxed) != 0; }
 
     int32_t learnState() const { return listening(learnWord.load(std::memory_order_acquire)) ? 1 : 0; }
@@ -59,4 +70,5 @@ private:
     MidiAssignmentMap midiAssignments;
     std::atomic<int32_t> learnWord{0};
     std::atomic<uint32_t> pendingForgets{0};  // bit p: forget parameter p
+    std::atomic<bool> mapClaimed{false};
 };

@@ -8,17 +8,13 @@
 #include "engine/assignments_writer.h"
 #include "engine/audio_clock.h"
 #include "engine/factory_programs.h"
+#include "engine/trigger_names.h"
 #include "params/orbisto_parameter_manager.h"
 
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 using P = OrbistoParameterManager;
-
-// Breakpoints of the trigger envelope: start, attack, hold, decay.
-constexpr int32_t kAttackPoint = 1;
-constexpr int32_t kHoldPoint = 2;
-constexpr int32_t kDecayPoint = 3;
 
 }  // namespace
 
@@ -38,7 +34,7 @@ Orbisto::Orbisto(audioMasterCallback audioMaster)
     // more breakpoints, giving start, attack, hold and decay.
     trigEnvelope.addBreakpoint(0.0f, 200.0f);
     trigEnvelope.addBreakpoint(0.0f, 200.0f);
-    trigEnvelope.setBreakpointLevel(0, 0.0f);
+    trigEnvelope.setBreakpointLevel(kStartPoint, 0.0f);
     trigEnvelope.setBreakpointLevel(kAttackPoint, 1.0f);
     trigEnvelope.setBreakpointLevel(kHoldPoint, 1.0f);
     trigEnvelope.setBreakpointLevel(kDecayPoint, 0.0f);
@@ -115,7 +111,7 @@ void Orbisto::getDisplayState(float* inL, float* inR, float* outL, float* outR, 
     if (shifted > 1.0f) shifted -= 1.0f;
     put(offsetPhase, shifted);
     float level = -1.0f;
-    if (trigSource.load(relaxed) == 1)
+    if (trigSource.load(relaxed) == kSourceAudio)
         level = std::min(std::max(trigThreshold.load(relaxed), 0.0f), 1.0f);
     put(threshold, level);
 }

@@ -16,15 +16,15 @@
 #include "engine/program_record.h"
 #include "engine/shared_tables_users.h"
 #include "host/audio_effect_x.h"
+#include "params/orbisto_parameter_manager.h"
 
 class AssignmentsWriter;
 class OrbistoEditor;
-class OrbistoParameterManager;
 
 class Orbisto : public AudioEffectX, public OrbistoEditorEffect {
 public:
     static constexpr int32_t kNumPrograms = 23;
-    static constexpr int32_t kNumParams = 16;
+    static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
     static constexpr int32_t kUniqueId = fourCharCode("KRob");
     static constexpr int32_t kVendorVersion = 1030;
 
@@ -156,6 +156,7 @@ private:
     class LearnLink;
     void loadMidiAssignments();
     void applyPendingMidiForgets();
+    void tryApplyPendingMidiForgets();
     void finishMidiAssignments();
 
     void prepareBlock(BlockSetup& block);

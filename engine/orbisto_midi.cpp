@@ -1,6 +1,7 @@
 // Orbisto: MIDI events, MIDI learn and the learned controllers' file.
 #include "engine/assignments_writer.h"
 #include "engine/orbisto.h"
+#include "engine/trigger_names.h"
 #include "params/assignments_file.h"
 
 namespace {
@@ -15,9 +16,17 @@ constexpr int kAllNotesOff = 123;
 constexpr int kPolyModeOn = 126;
 constexpr int kPanController = 10;
 
-constexpr int32_t kSourceNoteTrig = 2;
-constexpr int32_t kSourceNotePos = 3;
-constexpr int32_t kSourcePanCc = 4;
+// The event thread's hold on the learn map for one event list.
+class MapClaim {
+public:
+    explicit MapClaim(MidiLearn& learn) : learn_(learn) { learn_.claimMap(); }
+    ~MapClaim() { learn_.releaseMap(); }
+    MapClaim(const MapClaim&) = delete;
+    MapClaim& operator=(const MapClaim&) = delete;
+
+private:
+    MidiLearn& learn_;
+};
 
 }  // namespace
 
@@ -55,6 +64,11 @@ void Orbisto::applyPendingMidiForgets() {
     midiLearn.applyPendingForgets(link);
 }
 
+void Orbisto::tryApplyPendingMidiForgets() {
+    LearnLink link(*this);
+    midiLearn.tryApplyPendingForgets(link);
+}
+
 void Orbisto::finishMidiAssignments() {
     // The host no longer processes: a forget still waiting is carried out here,
     // and the writer puts the last change on disk before it goes.
@@ -64,10 +78,14 @@ void Orbisto::finishMidiAssignments() {
 
 int32_t Orbisto::processEvents(VstEvents* events) {
     eventThread.store(std::this_thread::get_id(), relaxed);
+    MapClaim claim(midiLearn);
     applyPendingMidiForgets();
     if (!events) return 1;
+    // The host's list runs on past the two entries the record declares: index
+    // it through a pointer, not through the declared array.
+    VstEvent* const* list = events->events;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (!event || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         // Any channel. Data bytes are 7-bit; a stray top bit is dropped.

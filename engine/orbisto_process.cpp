@@ -10,6 +10,7 @@
 #include "engine/one_pole_lanes.h"
 #include "engine/orbisto.h"
 #include "engine/orbisto_trigger_steps.h"
+#include "engine/trigger_names.h"
 #include "engine/truncation.h"
 #include "params/orbisto_parameter_manager.h"
 
@@ -374,11 +375,12 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
     }
 
     // A forget asked for in the editor lands here when no MIDI arrives, unless
-    // the host delivers MIDI on another thread: the map is that thread's.
+    // the host delivers MIDI on another thread: the map is that thread's. The
+    // first event list may arrive meanwhile; the map's claim keeps them apart.
     if (midiLearn.hasPendingForgets()) {
         const std::thread::id owner = eventThread.load(relaxed);
         if (owner == std::thread::id() || owner == std::this_thread::get_id())
-            applyPendingMidiForgets();
+            tryApplyPendingMidiForgets();
     }
 
     BlockSetup block;
@@ -399,7 +401,7 @@ void Orbisto::processReplacing(float** inputs, float** outputs, int32_t sampleFr
             using M = TriggerMode;
             if (directMode.load(relaxed))
                 run(stereoTag, std::integral_constant<M, M::kDirect>());
-            else if (trigSource.load(relaxed) == 1)
+            else if (trigSource.load(relaxed) == kSourceAudio)
                 run(stereoTag, std::integral_constant<M, M::kAudio>());
             else if (envelopeMode.load(relaxed))
                 run(stereoTag, std::integral_constant<M, M::kNote>());

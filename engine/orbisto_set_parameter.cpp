@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/orbisto.h"
+#include "engine/trigger_names.h"
 #include "engine/truncation.h"
 #include "params/orbisto_parameter_manager.h"
 
@@ -36,21 +37,21 @@ void Orbisto::setParameter(int32_t index, float value) {
         case P::kTrigSource: {
             const int32_t source = truncToInt32(v);
             trigSource.store(source, relaxed);
-            envelopeMode.store(source == 1 || source == 2, relaxed);
-            directMode.store(source == 3 || source == 4, relaxed);
+            envelopeMode.store(source == kSourceAudio || source == kSourceNoteTrig, relaxed);
+            directMode.store(source == kSourceNotePos || source == kSourcePanCc, relaxed);
             break;
         }
         case P::kTrigThreshold:
             trigThreshold.store(paramManager->getEngineValue(P::kTrigThreshold), relaxed);
             break;
         case P::kTrigTime:
-            trigEnvelope.setBreakpointTime(2, v == P::kTrigTimeInfinite ? kHoldForeverMs : v);
+            trigEnvelope.setBreakpointTime(kHoldPoint, v == P::kTrigTimeInfinite ? kHoldForeverMs : v);
             break;
         case P::kTrigAttack:
-            trigEnvelope.setBreakpointTime(1, v);
+            trigEnvelope.setBreakpointTime(kAttackPoint, v);
             panSmoother.setAttackTime(v * 0.001f);
             break;
-        case P::kTrigDecay: trigEnvelope.setBreakpointTime(3, v); break;
+        case P::kTrigDecay: trigEnvelope.setBreakpointTime(kDecayPoint, v); break;
         case P::kTrigCount:
             trigCount.store(truncToInt32(v), relaxed);
             editorUpdateCountDisplay(trigCounter.load(relaxed), trigCount.load(relaxed));

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "params/orbisto_parameter_manager.h"
+
 struct ProgramRecord {
     static constexpr int32_t kNameSize = 24;  // 23 characters and the terminating zero
-    static constexpr int32_t kNumValues = 16;
+    static constexpr int32_t kNumValues = OrbistoParameterManager::kNumParameters;
 
     // A fresh record is named "init" in an otherwise zeroed name area.
     char name[kNameSize] = {'i', 'n', 'i', 't'};

@@ -43,8 +43,9 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         case effEditKeyDown:
         case effEditKeyUp: {
             if (!editor) return 0;
-            VstKeyCode key{index, static_cast<unsigned char>(value),
-                           static_cast<unsigned char>(opt)};
+            // The modifiers arrive as a float: anything but a byte value means none.
+            const unsigned char modifiers = opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
+            VstKeyCode key{index, static_cast<unsigned char>(value), modifiers};
             const bool handled = opcode == effEditKeyDown ? editor->onKeyDown(key)
                                                           : editor->onKeyUp(key);
             return handled ? 1 : 0;

@@ -31,6 +31,8 @@
 
 #include <cstdint>
 
+#include "params/orbisto_parameter_manager.h"
+
 #define ORBISTO_LV2_URI "urn:quillmoor:orbisto"
 #define ORBISTO_LV2_STEREO_URI ORBISTO_LV2_URI ":stereo"
 #define ORBISTO_LV2_MONO_URI ORBISTO_LV2_URI ":mono"
@@ -55,7 +57,7 @@
 
 namespace orbisto_lv2 {
 
-constexpr int32_t kNumParameters = 16;
+constexpr int32_t kNumParameters = OrbistoParameterManager::kNumParameters;
 
 enum Port : uint32_t {
     // Control inputs 0..15: parameter i (Rate in Hz while free).

@@ -16,6 +16,15 @@ int scan(const char* text, const char* fmt, ...) __attribute__((format(scanf, 2,
 // caller's buffer holds len + 1 bytes. Negative len writes nothing.
 void copyText(char* dst, const char* src, int32_t len);
 
+// C's truncation toward zero to int, for the numbers a text shows with %d:
+// defined for every input (NaN gives 0, huge values the int limits).
+inline int truncToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
 // Makes sure the cached classic locale exists (call before real-time use).
 void prepare();
 

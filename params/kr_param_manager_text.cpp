@@ -7,19 +7,12 @@
 
 using c_locale_text::copyText;
 using c_locale_text::format;
+using c_locale_text::truncToInt;
 
 namespace {
 
 constexpr size_t kTextSize = 64;
 const char* const kMidiNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-
-// C's truncating float -> int, defined for every input (NaN gives 0, huge values the int limits).
-int truncToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // Magnitude-dependent decimals: "0.500", "5.00", "50.0", " 500".
 void formatMagnitude(char* text, double v) {

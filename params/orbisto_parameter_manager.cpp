@@ -8,6 +8,7 @@
 
 using c_locale_text::copyText;
 using c_locale_text::format;
+using c_locale_text::truncToInt;
 
 const OrbistoParameterManager::Definition OrbistoParameterManager::kDefinitions[kNumParameters] = {
     {"Rate", "Rate", "Hz", 0.01f, 20.0f, 1.0f, kParamHzOrNote},
@@ -37,14 +38,6 @@ const char* const kTrigSourceNames[] = {"free", "audio", "note trig", "note pos"
 
 // getDisplay forms its text here before cutting it to the caller's length.
 constexpr int32_t kDisplaySize = 30;
-
-// C's truncation to int, defined for NaN and out-of-range values.
-int truncToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // Milliseconds as "002".."999", seconds as "1.00".."9.99", then "10.0".."20.0".
 void formatTime(char* text, float v) {

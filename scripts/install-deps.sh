@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xfonts-base
   libjack-jackd2-dev jackd2
   zam-plugins
+  ardour
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // capabilities, and bad arguments that must be answered safely.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -109,6 +110,17 @@ TEST_F(Dispatcher, NullPointersAreAnsweredWithZero) {
                            effGetParameterProperties, effGetSpeakerArrangement,
                            effSetSpeakerArrangement, effVendorSpecific})
         EXPECT_EQ(plugin->dispatch(opcode, 0, 0, nullptr), 0) << "opcode " << opcode;
+}
+
+// The key opcodes carry the modifiers as a float: whatever value a host sends
+// is taken safely (the sanitizer build checks float-to-integer conversions).
+TEST_F(Dispatcher, KeyOpcodesTakeAnyModifierValue) {
+    for (int32_t opcode : {effEditKeyDown, effEditKeyUp})
+        for (float modifiers : {0.0f, 3.0f, 255.0f, 256.0f, -1.0f, -131356.0f, 1e30f, NAN, INFINITY})
+            for (intptr_t key : {intptr_t{0}, intptr_t{65}, intptr_t{-5}, intptr_t{100000}}) {
+                const intptr_t handled = plugin->dispatch(opcode, 'a', key, nullptr, modifiers);
+                EXPECT_TRUE(handled == 0 || handled == 1) << opcode << " " << modifiers;
+            }
 }
 
 TEST_F(Dispatcher, TextsForUnknownParametersAreEmptyAndBounded) {

@@ -146,6 +146,22 @@ TEST_F(LearnInEffect, NewInstancesReadWhatOthersLearned) {
     EXPECT_NE(older.getParameter(P::kDepth), 0.0f) << "existing instances keep their own map";
 }
 
+// A session with dozens of instances: they share one writer thread, and the
+// last learn of each still reaches the shared file.
+TEST_F(LearnInEffect, InstancesShareOneWriterThread) {
+    const size_t before = folderEntries("/proc/self/task").size();
+    {
+        std::vector<std::unique_ptr<Probe>> effects;
+        for (int i = 0; i < 40; ++i) effects.push_back(std::make_unique<Probe>());
+        EXPECT_LE(folderEntries("/proc/self/task").size(), before + 1);
+        effects[17]->startMidiLearn(P::kBias);
+        effects[17]->cc(33);
+        effects[17]->cc(33);
+    }
+    EXPECT_EQ(folderEntries("/proc/self/task").size(), before);
+    EXPECT_EQ(readText(file()), "5 33\n");
+}
+
 TEST_F(LearnInEffect, ManyLearnsThenImmediateClose) {
     std::string expected;
     {

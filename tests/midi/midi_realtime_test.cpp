@@ -46,7 +46,7 @@ TEST(MidiRealtime, LearningAndSavingDoNotAllocate) {
         EXPECT_EQ(scope.allocations(), 0);
     }
     EXPECT_EQ(target.last.load(), 1.0f);
-    EXPECT_TRUE(writer.flush());
+    AssignmentsWriter::flushAll();
     EXPECT_EQ(readText(folder / "a.txt"), "4 9\n");
 }
 
@@ -132,7 +132,7 @@ TEST(MidiRealtime, EffectEventsAndLearnDoNotAllocate) {
         EXPECT_EQ(scope.allocations(), 0);
     }
     EXPECT_EQ(effect.getParameter(3), 1.0f);
-    EXPECT_TRUE(AssignmentsWriter::flushAll());
+    AssignmentsWriter::flushAll();
     EXPECT_EQ(readText(folder / "Orbisto MIDI Assignments.txt"), "3 7\n");
 }
 
@@ -206,4 +206,43 @@ TEST(MidiRealtime, MidiAndAudioOnSeparateThreadsWithForgetsWaiting) {
     // first tie stays, and the file is whole.
     const std::string text = readText(folder / "Orbisto MIDI Assignments.txt");
     EXPECT_TRUE(text == "2 7\n" || text == "2 7\n3 7\n") << text;
+}
+
+// The first event list can arrive on a thread of its own just as a block on
+// another thread carries out a forget the editor left waiting: the map and the
+// saving of its copies still have one user at a time, and the forget is saved.
+TEST(MidiRealtime, FirstEventsMeetABlockCarryingOutAForget) {
+    TempFolder folder;
+    ScopedEnv dir("ORBISTO_DATA_DIR", folder.path().c_str());
+    const std::string file = folder / "Orbisto MIDI Assignments.txt";
+    for (int round = 0; round < 40; ++round) {
+        Orbisto effect(quietHost);
+        effect.setSampleRate(44100.0f);
+        effect.resume();
+        effect.startMidiLearn(2);
+        effect.handleControlChange(7, 1, 0);
+        effect.handleControlChange(7, 1, 0);
+        effect.startMidiLearn(2);
+        effect.startMidiLearn(2);  // forget parameter 2, waiting
+        std::atomic<int> ready{0};
+        const auto together = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+        };
+        std::thread midi([&] {
+            EventList events({{0xB0, 7, 64}});
+            together();
+            effect.processEvents(events.events());
+        });
+        std::thread audio([&] {
+            Buffers buffers;
+            together();
+            effect.processReplacing(buffers.ins, buffers.outs, 64);
+        });
+        midi.join();
+        audio.join();
+        AssignmentsWriter::flushAll();
+        ASSERT_EQ(readText(file), "") << "round " << round;
+    }
 }

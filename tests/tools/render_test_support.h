@@ -19,8 +19,12 @@ RunResult runProgram(const std::vector<std::string>& argv,
 
 // Runs the built orbisto-render with these arguments.
 RunResult runRender(const std::vector<std::string>& args);
+// Runs any program; `environment` holds NAME=VALUE entries that take the place
+// of the test's own of the same name.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment = {});
 
-// A scratch folder under the build tree, removed with its files afterwards.
+// A scratch folder under the build tree, removed with everything in it afterwards.
 class ScratchDir {
 public:
     ScratchDir();

@@ -178,6 +178,8 @@ intptr_t Plugin::processEvents(const MidiMessage* messages, int32_t count) {
     if (!effect_) return 0;
     if (count > kMaxEvents) count = kMaxEvents;
     auto* events = reinterpret_cast<VstEvents*>(eventsBlock_.data());
+    // The list runs on past the two entries the record declares.
+    VstEvent** list = events->events;
     events->numEvents = count;
     events->reserved = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -189,7 +191,7 @@ intptr_t Plugin::processEvents(const MidiMessage* messages, int32_t count) {
         e.midiData[0] = static_cast<char>(messages[i].status);
         e.midiData[1] = static_cast<char>(messages[i].data1);
         e.midiData[2] = static_cast<char>(messages[i].data2);
-        events->events[i] = reinterpret_cast<VstEvent*>(&e);
+        list[i] = reinterpret_cast<VstEvent*>(&e);
     }
     return dispatch(effProcessEvents, 0, 0, events);
 }
