@@ -4,11 +4,12 @@
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -27,13 +28,46 @@ bool serverAnswers(const std::string& name) {
     return true;
 }
 
+// JACK keeps one process-wide table of eight servers, and frees the entry of a
+// server that died without stopping only when a server of the same name starts.
+// So the tests share a few fixed names, each held through a lock file while in
+// use: the lock goes with the process, and a name's stale entry is reclaimed
+// by the next server that takes the name.
+constexpr int kNameSlots = 6;
+
+int lockFreeSlot(int* slot) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    for (int k = 0; k < kNameSlots; ++k) {
+        const std::string path = folder + "/orbisto-test-jack-" + std::to_string(k) + ".lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            *slot = k;
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
 }  // namespace
 
-JackServer::~JackServer() { stop(); }
+JackServer::~JackServer() {
+    stop();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 bool JackServer::start(int rate, int period, std::string* why) {
-    static std::atomic<int> count{0};
-    name_ = "orbisto-test-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+    if (lockFd_ < 0) {
+        int slot = 0;
+        lockFd_ = lockFreeSlot(&slot);
+        if (lockFd_ < 0) {
+            *why = "every test JACK server name is in use";
+            return false;
+        }
+        name_ = "orbisto-test-" + std::to_string(slot);
+    }
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     // No real-time priority; synchronous mode with a long client time-out, so

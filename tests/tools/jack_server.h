@@ -1,5 +1,6 @@
-// A private JACK server for tests: `jackd -d dummy` under a name of its own, so
-// parallel tests and a user's own server are never touched; stopped on destruction.
+// A private JACK server for tests: `jackd -d dummy` under a name no other live
+// test uses, so parallel tests and a user's own server are never touched;
+// stopped on destruction.
 #pragma once
 
 #include <sys/types.h>
@@ -23,5 +24,6 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int lockFd_ = -1;  // holds the name while this server may use it
     std::string name_;
 };

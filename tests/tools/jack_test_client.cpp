@@ -160,7 +160,10 @@ bool JackTestClient::rollTransport(double bpm, double beatsPerBar, double beatTy
 void JackTestClient::onTimebase(jack_transport_state_t, jack_nframes_t, jack_position_t* pos,
                                 int, void* arg) {
     const auto* self = static_cast<JackTestClient*>(arg);
-    const double beats = pos->frame / static_cast<double>(pos->frame_rate) * self->bpm_ / 60.0;
+    // The first call can come before the server has filled in its rate.
+    const jack_nframes_t rate = pos->frame_rate ? pos->frame_rate : jack_get_sample_rate(self->client_);
+    if (rate == 0) return;
+    const double beats = pos->frame / static_cast<double>(rate) * self->bpm_ / 60.0;
     const double bar = std::floor(beats / self->beatsPerBar_);
     const double inBar = beats - bar * self->beatsPerBar_;
     const double beat = std::floor(inBar);
