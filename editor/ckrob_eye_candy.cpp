@@ -1,6 +1,8 @@
 // CKROBEyeCandy: polling the effect's display state and drawing the cells.
 #include "editor/ckrob_eye_candy.h"
 
+#include <cairo.h>
+
 #include <cstring>
 
 #include "editor/orbisto_editor.h"
@@ -21,10 +23,6 @@ constexpr CCoord kCellWidth = 5;
 constexpr CCoord kCellPitch = 6;
 constexpr CCoord kCentreGap = 6;  // from the centre to the innermost cell
 
-CColor withAlpha(CColor colour, int32_t alpha) {
-    colour.alpha = static_cast<uint8_t>(alpha);
-    return colour;
-}
 }  // namespace
 
 CKROBEyeCandy::CKROBEyeCandy(const CRect& size, CControlListener* listener, int32_t tag,
@@ -71,8 +69,16 @@ int32_t CKROBEyeCandy::cellOf(float level) {
 
 CMessageResult CKROBEyeCandy::notify(CBaseObject* sender, const char*) {
     if (sender != timer) return kMessageNotified;
-    if (tick()) setDirty(true);
+    tick();
     return kMessageNotified;
+}
+
+CRect CKROBEyeCandy::cellRect(int32_t pictureRow, int32_t side, int32_t cell) const {
+    const CCoord cx = size.left + (size.right - size.left) / 2;
+    const CCoord left = side == 0 ? cx - kCentreGap - kCellWidth - kCellPitch * cell
+                                  : cx + kCentreGap + kCellPitch * cell;
+    const CCoord top = size.top + kRowTops[pictureRow];
+    return CRect(left, top, left + kCellWidth, top + kRowHeight);
 }
 
 bool CKROBEyeCandy::tick() {
@@ -86,43 +92,85 @@ bool CKROBEyeCandy::tick() {
     // Rows in `cells` order, from the levels in getDisplayState's order.
     const int32_t n[kRows] = {cellOf(v[0]), cellOf(v[1]), cellOf(v[4]),
                               cellOf(v[5]), cellOf(v[2]), cellOf(v[3])};
-    bool changed = false;
+    int32_t marker = cellOf(v[8]);
+    if (marker > kCells - 1) marker = kCells - 1;
+
+    // Only the cells that changed are drawn again (over the panel restored
+    // beneath them), so a tick costs little when the levels move a little.
+    CRect changed[kRows];
+    bool anyChange = false;
+    auto include = [&](int32_t r, int32_t i) {
+        if (i < 0 || i >= kCells) return;
+        changed[r].unite(cellRect(r / 2, r % 2, i));
+        anyChange = true;
+    };
     for (int32_t r = 0; r < kRows; ++r) {
         for (int32_t i = 0; i < kCells; ++i) {
             const int32_t alpha = i < n[r] ? kLitCell : i == n[r] ? kLevelCell : kDimCell;
-            changed |= cells[r][i] != alpha;
+            if (cells[r][i] != alpha) include(r, i);
             cells[r][i] = alpha;
         }
     }
-    int32_t marker = cellOf(v[8]);
-    if (marker > kCells - 1) marker = kCells - 1;
-    changed |= marker != thresholdCell;
+    if (marker != thresholdCell) {
+        for (int32_t r : {kInputLeft, kInputRight}) {
+            include(r, thresholdCell);
+            include(r, marker);
+        }
+    }
     thresholdCell = marker;
-    return changed;
+    if (!anyChange) return false;
+    if (isDirty()) return true;  // drawn whole anyway
+    for (const CRect& area : changed)
+        if (!area.isEmpty()) pParentFrame->invalidRect(toFrame(area));
+    return true;
 }
 
 void CKROBEyeCandy::draw(CDrawContext* context) {
     // No background of its own: the frame paints the panel beneath the
     // display before every redraw, so the translucent cells never pile up.
-    const CColor savedFill = context->getFillColor();
-    const CCoord cx = size.left + (size.right - size.left) / 2;
-    auto row = [&](int32_t r) { return size.top + kRowTops[r]; };
-    auto fillCell = [&](CCoord left, CCoord top, CColor colour) {
-        context->setFillColor(colour);
-        context->drawRect(CRect(left, top, left + kCellWidth, top + kRowHeight), kDrawFilled);
-    };
-    for (int32_t i = 0; i < kCells; ++i) {
-        const CCoord leftCell = cx - kCentreGap - kCellWidth - kCellPitch * i;
-        const CCoord rightCell = cx + kCentreGap + kCellPitch * i;
-        const bool marker = i == thresholdCell;
-        fillCell(leftCell, row(0), withAlpha(kLevelColour, marker ? 255 : cells[kInputLeft][i]));
-        fillCell(rightCell, row(0), withAlpha(kLevelColour, marker ? 255 : cells[kInputRight][i]));
-        fillCell(leftCell, row(1), withAlpha(kGainColour, cells[kGainLeft][i]));
-        fillCell(leftCell, row(2), withAlpha(kLevelColour, cells[kOutputLeft][i]));
-        fillCell(rightCell, row(1), withAlpha(kGainColour, cells[kGainRight][i]));
-        fillCell(rightCell, row(2), withAlpha(kLevelColour, cells[kOutputRight][i]));
+    // Cells of one colour and alpha are filled together (they never overlap,
+    // so this paints what filling them one by one would), and only those
+    // inside the area being redrawn.
+    CRect area;
+    context->getClipRect(area);
+    area.bound(size);
+    cairo_t* cr = context->getCairo();
+    const CPoint origin = context->getOffset();
+    // Per row of the picture: its colour and where its left and right cells' alphas are.
+    const struct {
+        const CColor* colour;
+        int32_t left, right;
+    } rows[3] = {{&kLevelColour, kInputLeft, kInputRight},
+                 {&kGainColour, kGainLeft, kGainRight},
+                 {&kLevelColour, kOutputLeft, kOutputRight}};
+    cairo_save(cr);
+    for (const CColor* colour : {&kLevelColour, &kGainColour}) {
+        for (int32_t alpha : {kDimCell, kLitCell, kLevelCell}) {
+            cairo_new_path(cr);
+            bool any = false;
+            for (int32_t row = 0; row < 3; ++row) {
+                if (rows[row].colour != colour) continue;
+                for (int32_t i = 0; i < kCells; ++i) {
+                    for (int32_t side = 0; side < 2; ++side) {
+                        const bool marker = row == 0 && i == thresholdCell;
+                        const int32_t cellAlpha =
+                            marker ? kLevelCell : cells[side == 0 ? rows[row].left : rows[row].right][i];
+                        if (cellAlpha != alpha) continue;
+                        const CRect cell = cellRect(row, side, i);
+                        if (!cell.rectOverlap(area)) continue;
+                        cairo_rectangle(cr, cell.left + origin.x, cell.top + origin.y, cell.width(),
+                                        cell.height());
+                        any = true;
+                    }
+                }
+            }
+            if (!any) continue;
+            cairo_set_source_rgba(cr, colour->red / 255.0, colour->green / 255.0,
+                                  colour->blue / 255.0, alpha / 255.0);
+            cairo_fill(cr);
+        }
     }
-    context->setFillColor(savedFill);
+    cairo_restore(cr);
     setDirty(false);
 }
 

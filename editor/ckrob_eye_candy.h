@@ -30,8 +30,8 @@ public:
     CKROBEyeCandy& operator=(const CKROBEyeCandy&) = delete;
     ~CKROBEyeCandy() override;
 
-    // The timer's tick: fetches the effect's display state and marks the
-    // display dirty when a cell changed. Other senders are ignored.
+    // The timer's tick: fetches the effect's display state and has the cells
+    // that changed drawn again at the next idle. Other senders are ignored.
     CMessageResult notify(CBaseObject* sender, const char* message) override;
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
@@ -48,8 +48,11 @@ public:
 
 private:
     void startTimer();
-    // Fetches the nine values and works out the cells; true when a cell changed.
+    // Fetches the nine values, works out the cells and invalidates those that
+    // changed; true when any did.
     bool tick();
+    // Cell `cell` (0 innermost) of row 0..2 of the picture, side 0 left or 1 right.
+    CRect cellRect(int32_t pictureRow, int32_t side, int32_t cell) const;
 
     CVSTGUITimer* timer = nullptr;
     // inL, inR, outL, outR, gainL, gainR, phase, phase + offset, threshold.

@@ -306,6 +306,34 @@ TEST(PanDisplay, DrawsTranslucentCellsOverThePanelThatNeverPileUp) {
     }
 }
 
+TEST(PanDisplay, RedrawingOnlyTheCellsThatChangedGivesTheWholePicture) {
+    Panel p;
+    p.editor.openOffscreen();
+    p.editor.idle();
+    const CRect area(36, 70, 464, 155);
+    auto snapshot = [&] {
+        std::vector<uint32_t> pixels;
+        for (CCoord y = area.top; y < area.bottom; ++y)
+            for (CCoord x = area.left; x < area.right; ++x) pixels.push_back(rgb(p.image(), x, y));
+        return pixels;
+    };
+    // Levels rising and falling on both sides, the marker moving and going.
+    const float steps[][3] = {{0.9f, 0.1f, 1.0f}, {0.2f, 0.6f, 0.3f}, {0.55f, 1.4f, -1.0f},
+                              {0.0f, 0.0f, 0.7f}, {0.31f, 0.02f, -1.0f}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step[0] << " " << step[1] << " " << step[2]);
+        for (int i = 0; i < 6; ++i) p.effect.displayState[i] = step[i % 2];
+        p.effect.displayState[8] = step[2];
+        p.tick();
+        EXPECT_FALSE(p.display()->isDirty()) << "only the changed cells are redrawn";
+        p.editor.idle();
+        const std::vector<uint32_t> partial = snapshot();
+        p.display()->invalid();
+        p.editor.idle();
+        EXPECT_EQ(snapshot(), partial);
+    }
+}
+
 TEST(PanDisplay, TicksOnlyFromItsTimerOnAnOpenPanelAndIgnoresTheMouse) {
     Panel p;
     p.effect.setLevels(0.5f);
