@@ -4,6 +4,7 @@
 // what a re-open shows after changes made while closed.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -245,9 +246,10 @@ protected:
     // Whether the numeric read-out of parameter `tag` at `rect` shows the
     // effect's display text (and, for the time read-outs, its unit).
     ::testing::AssertionResult showsReadOut(Window editor, int32_t tag, const CRect& rect,
-                                            bool withUnit = false) {
+                                            bool withUnit = false, uint8_t alpha = 255) {
         const PanelFont value(20000);
         CKRNeuNumerical view(rect, nullptr, tag, value.font, 3, 0, "", 0, false);
+        view.setAlpha(alpha);
         const std::string text = plugin->paramDisplay(tag) + (withUnit ? plugin->paramLabel(tag) : "");
         view.setText(text.c_str());
         return showsView(editor, view) << " from \"" << text << "\"";
@@ -561,6 +563,65 @@ TEST_F(EditorInHost, TheRateReadOutSwitchesBetweenHzAndNoteValuesAtOnce) {
     idle(1);
     EXPECT_EQ(plugin->paramDisplay(0), hz);
     EXPECT_TRUE(showsReadOut(editor, 0, rate));
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, OpeningWithPanCcDimsAllButBiasAndAttackAndHidesTheShapeMenu) {
+    plugin->setParameter(8, 1.0f);  // pan cc
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    EXPECT_TRUE(showsReadOut(editor, 2, CRect(152, 184, 212, 216), false, 50)) << "Depth";
+    EXPECT_TRUE(showsReadOut(editor, 4, CRect(386, 184, 446, 216), false, 50)) << "Phase Offset";
+    EXPECT_TRUE(showsReadOut(editor, 5, CRect(308, 184, 368, 216))) << "Bias";
+    EXPECT_TRUE(showsReadOut(editor, 11, CRect(259, 272, 359, 304), true)) << "Trig Attack";
+    EXPECT_TRUE(showsReadOut(editor, 12, CRect(366, 272, 466, 304), true, 50)) << "Trig Decay";
+    {
+        const Snapshot shown(display, editor);
+        for (CCoord y = 309; y < 332; ++y)
+            for (CCoord x = 137; x < 232; ++x)
+                ASSERT_EQ(shown.at(x, y), 0xC12126u) << "the Shape menu is a plain red box";
+    }
+    plugin->clearRequests();
+    click(180, 320);  // the hidden Shape menu
+    click(170, 200);  // dimmed Depth, with a drag
+    click(440, 232, {XK_Control_L});  // the dimmed count read-out
+    EXPECT_TRUE(gestures().empty());
+
+    plugin->setParameter(8, 0.0f);  // the host switches to free
+    idle();
+    EXPECT_TRUE(showsReadOut(editor, 2, CRect(152, 184, 212, 216))) << "Depth lit again";
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, ThePanDisplayMarksTheThresholdOnlyForAudioTriggers) {
+    // Silence: each row lights its innermost cell. Cell 29 of the input row,
+    // at x 65, is the marker of a 0 dB threshold.
+    plugin->setParameter(9, 1.0f);  // 0 dB
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    const Artwork panel("10000.png");
+    auto cellShown = [&](int x) {
+        // Long enough for the display's 24 ms timer to come round.
+        for (int i = 0; i < 3; ++i) {
+            usleep(30000);
+            idle(1);
+        }
+        const Snapshot shown(display, editor);
+        return shown.at(x, 85);
+    };
+    for (float source : {0.0f, 0.25f, 0.5f}) {
+        plugin->setParameter(8, source);
+        const bool audio = source == 0.25f;
+        SCOPED_TRACE(audio ? "audio" : "another source");
+        const uint32_t outermost = cellShown(65);
+        if (audio) {
+            EXPECT_EQ(outermost, 0x9F9B9Fu) << "the marker in full";
+        } else {
+            EXPECT_NE(outermost, 0x9F9B9Fu);
+            EXPECT_NE(outermost, panel.at(65, 85)) << "a dim cell over the screen";
+        }
+        EXPECT_EQ(cellShown(250 - 11 + 2), 0x9F9B9Fu) << "the innermost cell at full";
+    }
     plugin->dispatch(effEditClose);
 }
 
