@@ -9,8 +9,9 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# One line per step; apt's output goes to $(BUILD)/deps-install.log, shown when it fails.
 deps:
-	@./scripts/install-deps.sh
+	@DEPS_LOG=$(BUILD)/deps-install.log ./scripts/install-deps.sh
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests and demo need; only what is missing.
+# Prints one line per step; apt's own output goes to a log (DEPS_LOG, by default
+# build/deps-install.log), shown in full when a step fails.
 set -euo pipefail
 
 packages=(
@@ -20,9 +22,31 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+log="${DEPS_LOG:-$root/build/deps-install.log}"
+mkdir -p "$(dirname "$log")"
+: >"$log"
+
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# step WHAT COMMAND...: says WHAT, runs COMMAND with its output in the log.
+step() {
+  local what=$1
+  shift
+  echo "$what..."
+  echo "### $*" >>"$log"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "$what failed. Its output, also kept in $log:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+}
+
+n=${#missing[@]}
+[ "$n" -eq 1 ] && what="1 package" || what="$n packages"
+step "Updating package lists" $SUDO apt-get update
+step "Installing $what (${missing[*]})" \
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+echo "Installed $what; apt's log is in $log."

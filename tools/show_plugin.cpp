@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/vsthost/default_plugin.h"
 #include "tools/vsthost/vst_host.h"
 
 namespace {
@@ -19,7 +20,8 @@ std::string fourChars(int32_t id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : ORBISTO_DEFAULT_PLUGIN;
+    const std::string path =
+        argc > 1 ? argv[1] : vsthost::defaultPluginPath(ORBISTO_BUILT_PLUGIN, ORBISTO_BUILD_FOLDER);
     std::string error;
     auto plugin = vsthost::Plugin::load(path, &error);
     if (!plugin) {

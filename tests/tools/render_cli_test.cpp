@@ -125,7 +125,8 @@ TEST(RenderCli, BadInputGivesOneLineAnExitCodeAndNoOutput) {
     ASSERT_TRUE(writeAudio(d.path("in.wav"), sine(2, 0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     ASSERT_TRUE(writeAudio(d.path("mono.wav"), sine(1, 0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     ASSERT_TRUE(writeAudio(d.path("three.wav"), sine(3, 0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    ASSERT_TRUE(writeAudio(d.path("in.ogg"), sine(2, 0.2), SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    ASSERT_TRUE(writeAudio(d.path("in96.wav"), sine(2, 0.2, 96000), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(writeAudio(d.path("empty.wav"), sine(2, 0.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     writeText(d.path("text.wav"), "this is not audio\n");
     writeText(d.path("text.mid"), "this is not MIDI either\n");
     writeText(d.path("text.so"), "nor a library\n");
@@ -142,11 +143,15 @@ TEST(RenderCli, BadInputGivesOneLineAnExitCodeAndNoOutput) {
         {"missing input", {"@/nothing.wav", "@/out.wav"}, kExitInput, "cannot read @/nothing.wav: No such file"},
         {"input is a folder", {"@", "@/out.wav"}, kExitInput, "it is a folder"},
         {"not audio", {"@/text.wav", "@/out.wav"}, kExitInput, "unsupported or damaged audio file"},
-        {"unsupported input format", {"@/in.ogg", "@/out.wav"}, kExitInput, "only WAV, FLAC and AIFF"},
+        {"input without samples", {"@/empty.wav", "@/out.wav"}, kExitInput, "the input @/empty.wav holds no audio"},
         {"three channels", {"@/three.wav", "@/out.wav"}, kExitInput, "3 channels; only mono and stereo"},
         {"mono path with stereo input", {"--mono", "@/in.wav", "@/out.wav"}, kExitInput, "--mono needs a one-channel input"},
-        {"output type", {"@/in.wav", "@/out.mp3"}, kExitOutput, "unsupported output type \".mp3\""},
+        {"output type", {"@/in.wav", "@/out.m4a"}, kExitOutput, "unsupported output type \".m4a\": use .wav .flac"},
         {"float into FLAC", {"--float", "@/in.wav", "@/out.flac"}, kExitOutput, "FLAC cannot hold float"},
+        {"float into a lossy type", {"--float", "@/in.wav", "@/out.mp3"}, kExitOutput, "MP3 is lossy and holds no float samples"},
+        {"rate Opus cannot hold", {"@/in.wav", "@/out.opus"}, kExitOutput, "Ogg Opus holds 8000, 12000, 16000, 24000 or 48000 Hz and the audio is at 44100 Hz"},
+        {"rate MP3 cannot hold", {"@/in96.wav", "@/out.mp3"}, kExitOutput, "MP3 holds 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000 Hz"},
+        {"rate Vorbis cannot hold", {"--rate", "384000", "@/out.ogg"}, kExitOutput, "Ogg Vorbis holds up to 200000 Hz and the audio is at 384000 Hz"},
         {"output folder missing", {"@/in.wav", "@/no/such/out.wav"}, kExitOutput, "cannot write @/no/such/out.wav"},
         {"output is a folder", {"@/in.wav", "@/"}, kExitOutput, "unsupported output type"},
         {"output is a folder named .wav", {"@/in.wav", "@/folder.wav"}, kExitOutput, "cannot write @/folder.wav: it is a folder"},

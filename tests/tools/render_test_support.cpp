@@ -32,15 +32,35 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
+// Removes a file or a folder with everything in it, folders a test locked included.
+void removeTree(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.c_str());
+        return;
+    }
+    ::chmod(path.c_str(), 0700);
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    for (const std::string& name : names) removeTree(path + "/" + name);
+    ::rmdir(path.c_str());
+}
+
 }  // namespace
 
-RunResult runRender(const std::vector<std::string>& args) {
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     char outTemplate[] = "/tmp/orbisto-render-out-XXXXXX";
     char errTemplate[] = "/tmp/orbisto-render-err-XXXXXX";
     const int outFd = ::mkstemp(outTemplate);
     const int errFd = ::mkstemp(errTemplate);
-    std::vector<std::string> all{ORBISTO_RENDER_PATH};
-    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> all = args;
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -50,9 +70,21 @@ RunResult runRender(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // The test's own environment, with env's NAME=VALUE entries in place of their names.
+    std::vector<std::string> variables = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& v : env) replaced = replaced || v.rfind(name + "=", 0) == 0;
+        if (!replaced) variables.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(&v[0]);
+    envp.push_back(nullptr);
     pid_t pid = 0;
     RunResult result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
@@ -68,6 +100,12 @@ RunResult runRender(const std::vector<std::string>& args) {
     return result;
 }
 
+RunResult runRender(const std::vector<std::string>& args) {
+    std::vector<std::string> all{ORBISTO_RENDER_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(all);
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern = std::string(ORBISTO_TEST_BINARY_DIR) + "/scratch-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -76,12 +114,7 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() {
-    for (const std::string& f : files()) {
-        const std::string p = path(f);
-        ::chmod(p.c_str(), 0600);
-        if (::unlink(p.c_str()) != 0) ::rmdir(p.c_str());
-    }
-    ::rmdir(dir_.c_str());
+    if (!dir_.empty()) removeTree(dir_);
 }
 
 std::vector<std::string> ScratchDir::files() const {

@@ -12,7 +12,12 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the built orbisto-render with these arguments (no shell involved).
+// Runs a program (argv[0] a path) with no shell involved, stdin empty, output
+// captured; env's NAME=VALUE entries replace or add to the test's environment.
+RunResult runProgram(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& env = {});
+
+// Runs the built orbisto-render with these arguments.
 RunResult runRender(const std::vector<std::string>& args);
 
 // A scratch folder under the build tree, removed with its files afterwards.

@@ -1,31 +1,33 @@
-// Reads and writes WAV, FLAC and AIFF files block by block through libsndfile.
+// Reads any file libsndfile decodes and writes the chosen output type, block by block.
 #include "tools/render/audio_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "tools/render/quiet_stderr.h"
 
 namespace render {
 
 namespace {
 
-std::string lowerExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+// libsndfile's reason for a failed open. Its MPEG reader answers "file does not
+// exist" for data it cannot decode; the file was found, so say what is meant.
+std::string openFailure() {
+    const std::string reason = sf_strerror(nullptr);
+    if (reason.rfind("File does not exist", 0) == 0) return "Format not recognised.";
+    return reason;
 }
 
 }  // namespace
 
 SoundFileSource::~SoundFileSource() {
-    if (file_) sf_close(file_);
+    if (file_) {
+        QuietStderr quiet;
+        sf_close(file_);
+    }
 }
 
 bool SoundFileSource::open(const std::string& path, std::string* error) {
@@ -44,19 +46,27 @@ bool SoundFileSource::open(const std::string& path, std::string* error) {
         return false;
     }
     info_ = SF_INFO{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    {
+        QuietStderr quiet;
+        file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    }
     if (!file_) {
-        *error = "unsupported or damaged audio file " + path + ": " + sf_strerror(nullptr);
+        *error = "unsupported or damaged audio file " + path + ": " + openFailure();
         return false;
     }
-    const int major = info_.format & SF_FORMAT_TYPEMASK;
-    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64 &&
-        major != SF_FORMAT_FLAC && major != SF_FORMAT_AIFF) {
-        *error = "unsupported audio format in " + path + ": only WAV, FLAC and AIFF are read";
+    // Without a header libsndfile guesses headerless data from some extensions
+    // (.au, .snd): any bytes would then play as noise.
+    if ((info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) {
+        *error = "unsupported or damaged audio file " + path + ": no audio header found";
         return false;
     }
     if (info_.channels < 1 || info_.samplerate < 1) {
         *error = "damaged audio file " + path + ": no channels or no sample rate";
+        return false;
+    }
+    // Some types cannot even be written empty, and an empty render helps no one.
+    if (info_.frames < 1) {
+        *error = "the input " + path + " holds no audio (0 samples)";
         return false;
     }
     // Integer files hold full scale at 1.0; float files are taken as they are (no clipping).
@@ -66,7 +76,11 @@ bool SoundFileSource::open(const std::string& path, std::string* error) {
 int SoundFileSource::read(float* const* channels, int n) {
     const int c = info_.channels;
     interleaved_.resize(static_cast<size_t>(n) * static_cast<size_t>(c));
-    const sf_count_t got = sf_readf_float(file_, interleaved_.data(), n);
+    sf_count_t got = 0;
+    {
+        QuietStderr quiet;
+        got = sf_readf_float(file_, interleaved_.data(), n);
+    }
     if (got < 0 || (got < n && sf_error(file_) != SF_ERR_NO_ERROR)) {
         error_ = "cannot read " + path_ + ": " + sf_strerror(file_);
         return -1;
@@ -77,52 +91,27 @@ int SoundFileSource::read(float* const* channels, int n) {
     return static_cast<int>(got);
 }
 
-int outputFormatFor(const std::string& path, int sourceSubformat, bool floatOutput,
-                    std::string* error) {
-    const std::string ext = lowerExtension(path);
-    int major = 0;
-    if (ext == "wav") major = SF_FORMAT_WAV;
-    else if (ext == "flac") major = SF_FORMAT_FLAC;
-    else if (ext == "aif" || ext == "aiff") major = SF_FORMAT_AIFF;
-    else {
-        *error = "unsupported output type \"" + (ext.empty() ? path : "." + ext) +
-                 "\": use .wav, .flac, .aif or .aiff";
-        return 0;
-    }
-    if (floatOutput) {
-        if (major == SF_FORMAT_FLAC) {
-            *error = "FLAC cannot hold float samples: write .wav or .aiff, or drop --float";
-            return 0;
-        }
-        return major | SF_FORMAT_FLOAT;
-    }
-    if (sourceSubformat != 0) {
-        SF_INFO probe{};
-        probe.channels = 2;
-        probe.samplerate = 44100;
-        probe.format = major | sourceSubformat;
-        if (sf_format_check(&probe)) return probe.format;
-    }
-    return major | (major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
-}
-
 SoundFileSink::~SoundFileSink() {
-    if (file_) sf_close(file_);
+    if (file_) {
+        QuietStderr quiet;
+        sf_close(file_);
+    }
 }
 
-bool SoundFileSink::open(int fd, const std::string& displayName, int format, int channels,
-                         double rate, std::string* error) {
+bool SoundFileSink::open(int fd, const std::string& displayName, const OutputFormat& format,
+                         int channels, double rate, std::string* error) {
     name_ = displayName;
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = static_cast<int>(rate);
-    info.format = format;
+    info.format = format.format;
     if (!sf_format_check(&info)) {
         *error = "cannot write " + displayName + ": " + std::to_string(channels) +
-                 " channels at " + std::to_string(info.samplerate) +
-                 " Hz do not fit this file type";
+                 " channels at " + std::to_string(info.samplerate) + " Hz do not fit " +
+                 format.typeName;
         return false;
     }
+    QuietStderr quiet;
     file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     if (!file_) {
         *error = "cannot write " + displayName + ": " + sf_strerror(nullptr);
@@ -132,7 +121,25 @@ bool SoundFileSink::open(int fd, const std::string& displayName, int format, int
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     // The PEAK chunk carries a time stamp: without it the same render gives the same bytes.
     sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    // Encoders are set up before the first sample. libsndfile re-reads the
+    // compression level when the bit-rate mode changes, so the level goes first.
+    if (format.compression >= 0.0) {
+        double level = format.compression;
+        if (sf_command(file_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) {
+            *error = "cannot write " + displayName + ": the encoder refused its quality setting";
+            return false;
+        }
+    }
+    if (format.variableBitrate) {
+        int mode = SF_BITRATE_MODE_VARIABLE;
+        if (sf_command(file_, SFC_SET_BITRATE_MODE, &mode, sizeof mode) != SF_TRUE) {
+            *error = "cannot write " + displayName + ": the encoder refused variable bit rate";
+            return false;
+        }
+    }
     channels_ = channels;
+    rate_ = info.samplerate;
+    written_ = 0;
     return true;
 }
 
@@ -141,19 +148,55 @@ bool SoundFileSink::write(const float* const* channels, int n, std::string* erro
     for (int i = 0; i < n; ++i)
         for (int ch = 0; ch < channels_; ++ch)
             interleaved_[static_cast<size_t>(i) * channels_ + ch] = channels[ch][i];
-    if (sf_writef_float(file_, interleaved_.data(), n) != n) {
+    sf_count_t put = 0;
+    {
+        QuietStderr quiet;
+        put = sf_writef_float(file_, interleaved_.data(), n);
+    }
+    if (put != n) {
         *error = "cannot write " + name_ + ": " + sf_strerror(file_);
         return false;
     }
+    written_ += n;
     return true;
 }
 
 bool SoundFileSink::close(std::string* error) {
     if (!file_) return true;
-    const int rc = sf_close(file_);
+    int rc = 0;
+    {
+        QuietStderr quiet;
+        rc = sf_close(file_);
+    }
     file_ = nullptr;
     if (rc != 0) {
         *error = "cannot write " + name_ + ": " + sf_error_number(rc);
+        return false;
+    }
+    return true;
+}
+
+bool SoundFileSink::verify(const std::string& path, std::string* error) const {
+    SF_INFO info{};
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        if (SNDFILE* back = sf_open(path.c_str(), SFM_READ, &info)) {
+            opened = true;
+            sf_close(back);
+        }
+    }
+    if (!opened) {
+        *error = "cannot write " + name_ + ": the encoder wrote a file that does not read back (" +
+                 openFailure() + ")";
+        return false;
+    }
+    if (info.channels != channels_ || info.samplerate != rate_ || info.frames != written_) {
+        *error = "cannot write " + name_ + ": the file reads back as " +
+                 std::to_string(info.channels) + " channels, " +
+                 std::to_string(info.samplerate) + " Hz, " + std::to_string(info.frames) +
+                 " samples instead of " + std::to_string(channels_) + ", " +
+                 std::to_string(rate_) + " Hz, " + std::to_string(written_);
         return false;
     }
     return true;

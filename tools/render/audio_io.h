@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/output_format.h"
+
 namespace render {
 
 // Planar float audio delivered block by block.
@@ -26,7 +28,7 @@ public:
 class SoundFileSource : public AudioSource {
 public:
     ~SoundFileSource() override;
-    // Opens path; on failure answers false and a one-line reason.
+    // Opens any file libsndfile reads; on failure answers false and a one-line reason.
     bool open(const std::string& path, std::string* error);
     int channels() const override { return info_.channels; }
     double sampleRate() const override { return info_.samplerate; }
@@ -43,24 +45,23 @@ private:
     std::string error_;
 };
 
-// The libsndfile format (major | subformat) for an output path, chosen from its
-// extension: the source's sample format where the container holds it, else float
-// (24-bit for FLAC). Answers 0 and a reason when the extension or sample format is unusable.
-int outputFormatFor(const std::string& path, int sourceSubformat, bool floatOutput,
-                    std::string* error);
-
 class SoundFileSink {
 public:
     ~SoundFileSink();
     // Writes into an already created descriptor (see AtomicOutput); the caller closes it.
-    bool open(int fd, const std::string& displayName, int format, int channels, double rate,
-              std::string* error);
+    bool open(int fd, const std::string& displayName, const OutputFormat& format, int channels,
+              double rate, std::string* error);
     bool write(const float* const* channels, int n, std::string* error);
     bool close(std::string* error);
+    // Reads the finished file at path back: answers false and a reason unless it
+    // opens with the channels, rate and length written (an encoder can fail quietly).
+    bool verify(const std::string& path, std::string* error) const;
 
 private:
     SNDFILE* file_ = nullptr;
     int channels_ = 0;
+    int rate_ = 0;
+    int64_t written_ = 0;
     std::vector<float> interleaved_;
     std::string name_;
 };

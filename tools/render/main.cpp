@@ -18,6 +18,7 @@
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_session.h"
+#include "tools/vsthost/default_plugin.h"
 #include "tools/vsthost/vst_host.h"
 
 using namespace render;
@@ -78,14 +79,17 @@ int main(int argc, char** argv) {
                                         " Hz; rates from 8000 to 384000 Hz are rendered");
         source = std::move(file);
     } else {
+        // The demo renders at a rate the output type holds unless one is asked for.
+        if (!o.rateGiven && !listing) o.rate = demoRateFor(o.output, o.rate);
         source = std::make_unique<DemoSource>(o.rate, o.tempo, o.mono);
     }
     const double rate = source->sampleRate();
 
-    int format = 0;
+    OutputFormat format;
     if (!listing) {
-        format = outputFormatFor(o.output, source->subformat(), o.floatOutput, &error);
-        if (!format) return fail(kExitOutput, error);
+        if (!chooseOutputFormat(o.output, source->subformat(), o.floatOutput, rate, &format,
+                                &error))
+            return fail(kExitOutput, error);
         if (!o.plot.empty() && !endsWithPng(o.plot))
             return fail(kExitOutput, "unsupported plot type for " + o.plot + ": use .png");
     }
@@ -99,7 +103,9 @@ int main(int argc, char** argv) {
     config.blockSize = o.block;
     config.inputConnected[1] = !o.mono;
     config.timeInfoAvailable = o.transport;
-    const std::string pluginPath = o.plugin.empty() ? defaultPluginPath(ORBISTO_DEFAULT_PLUGIN) : o.plugin;
+    const std::string pluginPath =
+        o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_BUILT_PLUGIN, ORBISTO_BUILD_FOLDER)
+                         : o.plugin;
     auto plugin = vsthost::Plugin::load(pluginPath, &error, config);
     if (!plugin) return fail(kExitPlugin, error);
     const AEffect* effect = plugin->effect();
@@ -156,7 +162,8 @@ int main(int argc, char** argv) {
                      "orbisto-render: warning: %lld MIDI events did not fit into their block "
                      "(at most %d a block); use a smaller --block\n",
                      static_cast<long long>(stats.midiDropped), vsthost::Plugin::kMaxEvents);
-    if (!sink.close(&error)) return fail(kExitOutput, error);
+    if (!sink.close(&error) || !sink.verify(audioOut.tempPath(), &error))
+        return fail(kExitOutput, error);
 
     if (!o.plot.empty()) {
         PlotInfo info;

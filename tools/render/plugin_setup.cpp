@@ -1,9 +1,6 @@
 // Programs and listings through the VST 2.4 dispatcher.
 #include "tools/render/plugin_setup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 
 #include "tools/render/param_resolver.h"
@@ -17,11 +14,6 @@ std::string readProgramName(vsthost::Plugin* plugin, int32_t index, bool* answer
     *answered = plugin->dispatch(effGetProgramNameIndexed, index, -1, buffer) != 0;
     buffer[sizeof buffer - 1] = '\0';
     return buffer;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 void setProgram(vsthost::Plugin* plugin, int32_t index) {
@@ -89,19 +81,6 @@ bool selectProgram(vsthost::Plugin* plugin, const std::string& wanted, std::stri
     }
     setProgram(plugin, found);
     return true;
-}
-
-std::string defaultPluginPath(const std::string& built) {
-    if (exists(built)) return built;
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        std::string folder(self);
-        folder = folder.substr(0, folder.rfind('/'));
-        if (exists(folder + "/Orbisto.so")) return folder + "/Orbisto.so";
-    }
-    return built;
 }
 
 void printPrograms(vsthost::Plugin* plugin, std::FILE* out) {

@@ -18,9 +18,6 @@ std::vector<std::string> programNames(vsthost::Plugin* plugin);
 // surrounding spaces when that is unique). Answers false and a one-line reason.
 bool selectProgram(vsthost::Plugin* plugin, const std::string& wanted, std::string* error);
 
-// The plug-in to load when none is named: `built` (the build's own) when it
-// exists, else an Orbisto.so installed beside the running program.
-std::string defaultPluginPath(const std::string& built);
 
 void printPrograms(vsthost::Plugin* plugin, std::FILE* out);
 void printParameters(vsthost::Plugin* plugin, std::FILE* out);

@@ -13,6 +13,7 @@
 #include "tools/standalone/demo_loop_player.h"
 #include "tools/standalone/editor_window.h"
 #include "tools/standalone/standalone_options.h"
+#include "tools/vsthost/default_plugin.h"
 #include "tools/vsthost/vst_host.h"
 
 using namespace standalone;
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     config.blockSize = audio->blockSize();
     config.recordRequests = false;  // the audio thread must not wait on the host's bookkeeping
     const std::string path =
-        o.plugin.empty() ? render::defaultPluginPath(ORBISTO_DEFAULT_PLUGIN) : o.plugin;
+        o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_BUILT_PLUGIN, ORBISTO_BUILD_FOLDER) : o.plugin;
     auto plugin = vsthost::Plugin::load(path, &error, config);
     if (!plugin) return fail(kExitPlugin, error);
     if (!(plugin->effect()->flags & effFlagsHasEditor))
