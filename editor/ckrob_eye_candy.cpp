@@ -22,7 +22,6 @@ constexpr CCoord kRowTops[3] = {5, 30, 55};  // below the display's top edge
 constexpr CCoord kCellWidth = 5;
 constexpr CCoord kCellPitch = 6;
 constexpr CCoord kCentreGap = 6;  // from the centre to the innermost cell
-
 }  // namespace
 
 CKROBEyeCandy::CKROBEyeCandy(const CRect& size, CControlListener* listener, int32_t tag,
@@ -125,52 +124,116 @@ bool CKROBEyeCandy::tick() {
     return true;
 }
 
+namespace {
+
+// Each of the four 8-bit channels of `pixel` times `factor` / 255, rounded
+// as cairo's compositing rounds, two channels at a time.
+inline uint32_t scaled(uint32_t pixel, uint32_t factor) {
+    uint32_t redBlue = (pixel & 0x00FF00FFu) * factor + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t alphaGreen = ((pixel >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+// A colour channel times alpha as cairo hands it to the compositor: through
+// 16 bits, then cut to 8.
+inline uint32_t premultiplied(uint32_t channel, uint32_t alpha) {
+    const double value = channel / 255.0 * (alpha / 255.0);
+    return static_cast<uint32_t>(value * 65535.0 + 0.5) >> 8;
+}
+
+// Fills cells with a translucent colour over what lies beneath. On the
+// frame's image (premultiplied ARGB) it blends whole pixels in place, which is
+// what cairo's OVER gives for pixel-aligned rectangles at a fraction of the
+// cost of a cairo fill per cell; on any other target it asks cairo.
+class CellPainter {
+public:
+    // `area`: where drawing may go, in the context's coordinates.
+    CellPainter(CDrawContext* context, const CRect& area) : context(context) {
+        cairo_surface_t* surface = context->getSurface();
+        if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+            return;
+        cairo_surface_flush(surface);
+        data = cairo_image_surface_get_data(surface);
+        stride = cairo_image_surface_get_stride(surface);
+        origin = context->getOffset();
+        bounds = area;
+        bounds.offset(origin.x, origin.y);
+        bounds.bound(CRect(0, 0, cairo_image_surface_get_width(surface),
+                           cairo_image_surface_get_height(surface)));
+        target = surface;
+    }
+    ~CellPainter() {
+        if (target && data && !bounds.isEmpty())
+            cairo_surface_mark_dirty_rectangle(target, bounds.left, bounds.top, bounds.width(),
+                                               bounds.height());
+    }
+    CellPainter(const CellPainter&) = delete;
+    CellPainter& operator=(const CellPainter&) = delete;
+
+    void fill(CRect cell, CColor colour, int32_t alpha) {
+        colour.alpha = static_cast<uint8_t>(alpha);
+        if (!data) {
+            context->setFillColor(colour);
+            context->drawRect(cell, kDrawFilled);
+            return;
+        }
+        cell.offset(origin.x, origin.y);
+        cell.bound(bounds);
+        const auto a = static_cast<uint32_t>(alpha);
+        const uint32_t keep = 255 - a;
+        const uint32_t source = a << 24 | premultiplied(colour.red, a) << 16 |
+                                premultiplied(colour.green, a) << 8 | premultiplied(colour.blue, a);
+        for (CCoord y = cell.top; y < cell.bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (CCoord x = cell.left; x < cell.right; ++x) row[x] = source + scaled(row[x], keep);
+        }
+    }
+
+private:
+    CDrawContext* context;
+    cairo_surface_t* target = nullptr;
+    unsigned char* data = nullptr;
+    int stride = 0;
+    CPoint origin;
+    CRect bounds;
+};
+
+}  // namespace
+
 void CKROBEyeCandy::draw(CDrawContext* context) {
     // No background of its own: the frame paints the panel beneath the
     // display before every redraw, so the translucent cells never pile up.
-    // Cells of one colour and alpha are filled together (they never overlap,
-    // so this paints what filling them one by one would), and only those
-    // inside the area being redrawn.
+    // Only the cells inside the area being redrawn are painted.
     CRect area;
     context->getClipRect(area);
     area.bound(size);
-    cairo_t* cr = context->getCairo();
-    const CPoint origin = context->getOffset();
-    // Per row of the picture: its colour and where its left and right cells' alphas are.
-    const struct {
-        const CColor* colour;
-        int32_t left, right;
-    } rows[3] = {{&kLevelColour, kInputLeft, kInputRight},
-                 {&kGainColour, kGainLeft, kGainRight},
-                 {&kLevelColour, kOutputLeft, kOutputRight}};
-    cairo_save(cr);
-    for (const CColor* colour : {&kLevelColour, &kGainColour}) {
-        for (int32_t alpha : {kDimCell, kLitCell, kLevelCell}) {
-            cairo_new_path(cr);
-            bool any = false;
-            for (int32_t row = 0; row < 3; ++row) {
-                if (rows[row].colour != colour) continue;
-                for (int32_t i = 0; i < kCells; ++i) {
-                    for (int32_t side = 0; side < 2; ++side) {
-                        const bool marker = row == 0 && i == thresholdCell;
-                        const int32_t cellAlpha =
-                            marker ? kLevelCell : cells[side == 0 ? rows[row].left : rows[row].right][i];
-                        if (cellAlpha != alpha) continue;
-                        const CRect cell = cellRect(row, side, i);
-                        if (!cell.rectOverlap(area)) continue;
-                        cairo_rectangle(cr, cell.left + origin.x, cell.top + origin.y, cell.width(),
-                                        cell.height());
-                        any = true;
-                    }
+    const CColor savedFill = context->getFillColor();
+    {
+        CellPainter painter(context, area);
+        // Per row of the picture: its colour and where its left and right cells' alphas are.
+        const struct {
+            CColor colour;
+            int32_t left, right;
+        } rows[3] = {{kLevelColour, kInputLeft, kInputRight},
+                     {kGainColour, kGainLeft, kGainRight},
+                     {kLevelColour, kOutputLeft, kOutputRight}};
+        for (int32_t row = 0; row < 3; ++row) {
+            for (int32_t i = 0; i < kCells; ++i) {
+                for (int32_t side = 0; side < 2; ++side) {
+                    const CRect cell = cellRect(row, side, i);
+                    if (!cell.rectOverlap(area)) continue;
+                    const bool marker = row == 0 && i == thresholdCell;
+                    const int32_t alpha =
+                        marker ? kLevelCell : cells[side == 0 ? rows[row].left : rows[row].right][i];
+                    painter.fill(cell, rows[row].colour, alpha);
                 }
             }
-            if (!any) continue;
-            cairo_set_source_rgba(cr, colour->red / 255.0, colour->green / 255.0,
-                                  colour->blue / 255.0, alpha / 255.0);
-            cairo_fill(cr);
         }
     }
-    cairo_restore(cr);
+    context->setFillColor(savedFill);
     setDirty(false);
 }
 

@@ -106,7 +106,10 @@ CFrameWindow::~CFrameWindow() {
 }
 
 void CFrameWindow::dispatchEvents(Handler& handler) {
-    if (!gc || !window) return;
+    // Nothing waiting is the common case at idle: no trap, so no round trip
+    // to the server. (Our requests are made inside traps that wait for their
+    // answers, so no error of ours can arrive here unseen.)
+    if (!gc || !window || XPending(display) == 0) return;
     XErrorTrap trap(display);
     while (XPending(display) > 0) {
         XEvent event;

@@ -306,6 +306,54 @@ TEST(PanDisplay, DrawsTranslucentCellsOverThePanelThatNeverPileUp) {
     }
 }
 
+TEST(PanDisplay, BlendsItsCellsExactlyAsCairoWould) {
+    // On the frame's image the cells are blended in place; on any other
+    // target cairo fills them. Both over the same panel: the same pixels.
+    Panel p;
+    p.editor.openOffscreen();
+    p.effect.setLevels(0.5f, 1.0f);
+    p.effect.displayState[4] = 0.3f;
+    p.effect.displayState[3] = 1.3f;
+    p.tick();
+    CBitmap panel(OrbistoEditor::kBackgroundId);
+    const CRect whole(0, 0, 500, 349);
+    auto panelImage = [&] {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 349);
+        CDrawContext* context = new CDrawContext(s);
+        panel.draw(context, whole);
+        context->forget();
+        return s;
+    };
+    cairo_surface_t* inPlace = panelImage();
+    CDrawContext* context = new CDrawContext(inPlace);
+    p.display()->draw(context);
+    context->forget();
+
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    context = new CDrawContext(recording);
+    context->setClipRect(whole);
+    p.display()->draw(context);
+    context->forget();
+    cairo_surface_t* byCairo = panelImage();
+    cairo_t* cr = cairo_create(byCairo);
+    cairo_set_source_surface(cr, recording, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+
+    int differing = 0;
+    for (int y = 70; y < 155; ++y)
+        for (int x = 36; x < 464; ++x)
+            differing += fixtures::pixel(inPlace, x, y) != fixtures::pixel(byCairo, x, y);
+    EXPECT_EQ(differing, 0);
+    cairo_surface_t* plain = panelImage();
+    EXPECT_NE(fixtures::pixel(inPlace, 250 - 11 + 2, 85), fixtures::pixel(plain, 250 - 11 + 2, 85))
+        << "cells were drawn";
+    cairo_surface_destroy(plain);
+    cairo_surface_destroy(inPlace);
+    cairo_surface_destroy(byCairo);
+    cairo_surface_destroy(recording);
+}
+
 TEST(PanDisplay, RedrawingOnlyTheCellsThatChangedGivesTheWholePicture) {
     Panel p;
     p.editor.openOffscreen();
@@ -346,6 +394,14 @@ TEST(PanDisplay, TicksOnlyFromItsTimerOnAnOpenPanelAndIgnoresTheMouse) {
     }
     p.editor.openOffscreen();
     CKROBEyeCandy* display = p.display();
+    {
+        // A copy runs a timer of its own.
+        auto* copy = static_cast<CKROBEyeCandy*>(display->newCopy());
+        EXPECT_NE(copy->getTimer(), display->getTimer());
+        EXPECT_TRUE(copy->getTimer()->isRunning());
+        EXPECT_EQ(copy->getTimer()->getFireTime(), 24);
+        copy->forget();
+    }
     display->notify(nullptr, CVSTGUITimer::kMsgTimer);
     EXPECT_EQ(display->getCell(0, 0), 50) << "another sender";
     p.tick();
