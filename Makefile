@@ -1,11 +1,12 @@
 # make demo  - install what is missing, build, and show Orbisto in action
 # make test  - install what is missing, build, run the tests (plain, then ASan+UBSan, then TSan)
+# make package - build the Debian package (both plug-in formats and the tools) into build/package/
 # make artwork - redraw the committed editor artwork and fonts in resources/ (only when they change)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test test-plain test-asan test-tsan bench artwork clean
+.PHONY: all deps build demo test test-plain test-asan test-tsan bench artwork package clean
 
 all: build
 
@@ -22,8 +23,15 @@ build: deps
 RENDER = ./$(BUILD)/tools/render/orbisto-render
 DEMO = $(BUILD)/demo
 
+LV2_DEMO_PATH = $(abspath $(BUILD))/lv2-path
+
 demo: build
 	./$(BUILD)/tools/orbisto-inspect
+	@echo
+	@echo "LV2 plug-ins in $(BUILD)/Orbisto.lv2 (lv2ls, lv2info):"
+	@LV2_PATH=$(LV2_DEMO_PATH) lv2ls
+	@for uri in urn:quillmoor:orbisto:stereo urn:quillmoor:orbisto:mono; do \
+	  LV2_PATH=$(LV2_DEMO_PATH):/usr/lib/lv2 lv2info $$uri | sed -n '1,6p'; done
 	@mkdir -p $(DEMO)
 	@$(RENDER) --write-demo-midi $(DEMO)/demo-notes.mid
 	@$(RENDER) --program 5 $(DEMO)/sync-pan.wav --plot $(DEMO)/sync-pan.png
@@ -52,6 +60,10 @@ test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBISTO_SANITIZE=thread -DORBISTO_BUILD_BENCH=OFF >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target orbisto_threads_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L threads -j $(JOBS) --no-tests=ignore
+
+# The Debian package: build/package/orbisto_<version>_amd64.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	./$(BUILD)/bench/orbisto-bench

@@ -69,6 +69,9 @@ public:
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
     bool endEdit(int32_t index) override { return AudioEffectX::endEdit(index); }
     void startMidiLearn(int32_t index) override;
+    // Makes what saving a learn needs (a thread and copies of the map) now, so
+    // that a host starting learns on its audio thread never allocates there.
+    void prepareMidiLearn();
     int32_t getTrigCounter() const override { return trigCounter.load(std::memory_order_relaxed); }
     int32_t getTrigCount() const override { return trigCount.load(std::memory_order_relaxed); }
     // The user's reset; a trigger counted at the same moment cannot undo it.

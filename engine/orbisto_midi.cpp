@@ -97,11 +97,15 @@ void Orbisto::handleControlChange(int32_t controller, int32_t value, int32_t del
     midiLearn.handleControlChange(controller, value, link);
 }
 
+void Orbisto::prepareMidiLearn() {
+    if (!assignmentsPath.empty() && !assignmentsWriter.load(std::memory_order_acquire))
+        assignmentsWriter.store(new AssignmentsWriter(assignmentsPath), std::memory_order_release);
+}
+
 void Orbisto::startMidiLearn(int32_t index) {
     // Every save follows a learn or a forget, and both start here: the writer
     // exists before the event thread can need it.
-    if (!assignmentsPath.empty() && !assignmentsWriter.load(std::memory_order_acquire))
-        assignmentsWriter.store(new AssignmentsWriter(assignmentsPath), std::memory_order_release);
+    prepareMidiLearn();
     LearnLink link(*this);
     midiLearn.startMidiLearn(index, link);
 }
