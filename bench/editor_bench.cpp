@@ -1,18 +1,21 @@
 // What an instance costs a host through the built Orbisto.so: creating,
 // opening and resuming one (time and heap per instance, beyond what instances
-// share), and, with its editor open in an X window, one pan-display tick with
-// its redraw and the CPU share of servicing the editor at 30 idle calls per
-// second while audio runs. Targets: under 50 µs and 100 KB per instance, under
+// share), and, with its editor open in an X window, one tick of the pan
+// display with its redraw (the host's idle call that finds the display's 24 ms
+// timer due) and the CPU share of servicing the editor at 30 idle calls per
+// second while audio runs and the display animates. Targets: under 50 µs and 100 KB per instance, under
 // 1 ms a tick, under 1 % of one core for idle.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <malloc.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/editor/xvfb_server.h"
@@ -131,16 +134,13 @@ public:
         plugin = vsthost::Plugin::load(ORBISTO_PLUGIN_PATH, error, config);
         if (!plugin) return false;
         plugin->start(48000.0, kBlock);
-        plugin->setParameter(8, 0.25f);  // audio triggers: the count read-out moves too
+        plugin->setParameter(8, 0.25f);  // audio triggers: the threshold marker and the count move too
         if (plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) != 1) {
             *error = "the editor did not open";
             return false;
         }
         for (int i = 0; i < 3; ++i) plugin->dispatch(effEditIdle);
-        for (size_t i = 0; i < in[0].size(); ++i) {
-            in[0][i] = (i % 100 < 50) ? 0.9f : -0.9f;
-            in[1][i] = 0.3f * in[0][i];
-        }
+        lastIdle = std::chrono::steady_clock::now();
         return true;
     }
     ~OpenEditor() {
@@ -153,18 +153,25 @@ public:
             XCloseDisplay(display);
         }
     }
-    // One block of audio, as the audio thread runs between two idle calls.
-    void audioBlock() {
+    // The audio between two idle calls: `blocks` blocks of a loop whose level
+    // changes from call to call, so the pan display has something to show.
+    void audioBlocks(int blocks) {
+        const float level = 0.05f + 0.9f * std::fabs(std::sin(0.7f * static_cast<float>(++round)));
+        for (size_t i = 0; i < in[0].size(); ++i) {
+            in[0][i] = (i % 100 < 50) ? level : -level;
+            in[1][i] = 0.3f * in[0][i];
+        }
         float* ins[] = {in[0].data(), in[1].data()};
         float* outs[] = {out[0].data(), out[1].data()};
-        plugin->processReplacing(ins, outs, kBlock);
+        for (int b = 0; b < blocks; ++b) plugin->processReplacing(ins, outs, kBlock);
     }
-    // One tick of the pan display and its redraw. Today the display's area
-    // is redrawn and presented as its tick will cause; once the display is on
-    // the panel, its tick runs here through the host's idle instead.
-    void panDisplayTick() {
-        ERect area{70, 36, 155, 464};  // top, left, bottom, right
-        plugin->dispatch(effEditDraw, 0, 0, &area);
+    // Waits until `period` has passed since the previous idle call.
+    void waitSinceLastIdle(std::chrono::microseconds period) {
+        std::this_thread::sleep_until(lastIdle + period);
+    }
+    void idle() {
+        plugin->dispatch(effEditIdle);
+        lastIdle = std::chrono::steady_clock::now();
     }
 
     Display* display = nullptr;
@@ -172,8 +179,13 @@ public:
     std::unique_ptr<vsthost::Plugin> plugin;
     std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
     std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    std::chrono::steady_clock::time_point lastIdle;
+    int round = 0;
 };
 
+// One tick of the pan display and its redraw, as a host's idle call runs them
+// once the display's timer is due: the effect's levels fetched, the cells
+// worked out, the changed display painted over the panel and copied to the window.
 void BM_Editor_PanDisplayTickAndRedraw(benchmark::State& state) {
     OpenEditor editor;
     std::string error;
@@ -182,14 +194,19 @@ void BM_Editor_PanDisplayTickAndRedraw(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        editor.audioBlock();
-        editor.panDisplayTick();
+        editor.audioBlocks(3);
+        editor.waitSinceLastIdle(std::chrono::microseconds(25000));
+        const auto start = std::chrono::steady_clock::now();
+        editor.idle();
         XSync(editor.display, False);  // the copy to the window is part of the tick
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
 // The host idles the editor 30 times a second while audio runs and the panel
-// follows it; the CPU time of those calls as a share of one core.
+// follows it (the pan display ticks at every call); the CPU time of those
+// calls as a share of one core.
 void BM_Editor_IdleAt30HzCpuShare(benchmark::State& state) {
     OpenEditor editor;
     std::string error;
@@ -202,11 +219,12 @@ void BM_Editor_IdleAt30HzCpuShare(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // Between two idle calls (33 ms) about three blocks of audio pass.
-        for (int b = 0; b < 3; ++b) editor.audioBlock();
+        editor.audioBlocks(3);
         editor.plugin->setParameter(15, (calls % 2) ? 1.0f : 0.0f);  // automation to show
+        editor.waitSinceLastIdle(std::chrono::microseconds(33333));
         state.ResumeTiming();
         const double start = threadCpuSeconds();
-        editor.plugin->dispatch(effEditIdle);
+        editor.idle();
         idleCpu += threadCpuSeconds() - start;
         ++calls;
     }
@@ -218,5 +236,5 @@ void BM_Editor_IdleAt30HzCpuShare(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Instance_CreateOpenResume)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Editor_PanDisplayTickAndRedraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Editor_IdleAt30HzCpuShare)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Editor_PanDisplayTickAndRedraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(120);
+BENCHMARK(BM_Editor_IdleAt30HzCpuShare)->Unit(benchmark::kMicrosecond)->Iterations(150);

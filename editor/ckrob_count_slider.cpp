@@ -21,3 +21,8 @@ void CKROBCountSlider::setAlpha(uint8_t alpha) {
     if (auto* track = dynamic_cast<CKRBitmap*>(pBackground)) track->setAlpha(alpha);
     invalid();
 }
+
+uint8_t CKROBCountSlider::getAlpha() const {
+    const auto* handle = dynamic_cast<const CKRBitmap*>(pHandle);
+    return handle ? handle->getAlpha() : 255;
+}

@@ -16,4 +16,6 @@ public:
     CView* newCopy() const override { return new CKROBCountSlider(*this); }
     // Opacity of handle and track (alpha bitmaps); 255 opaque.
     virtual void setAlpha(uint8_t alpha);
+    // The handle's opacity (255 for a plain picture).
+    uint8_t getAlpha() const;
 };

@@ -3,27 +3,57 @@
 #include "editor/orbisto_editor.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "editor/chighlight_frame.h"
 #include "editor/ckrob_count_display.h"
 #include "editor/ckrob_count_slider.h"
+#include "editor/ckrob_eye_candy.h"
+#include "editor/corbisto_menu.h"
 #include "editor/orbisto_editor_effect.h"
 #include "gui/cbitmap.h"
-#include "gui/cframe.h"
+#include "gui/csplash_screen.h"
 #include "gui/shared_pictures.h"
 #include "platform/resources.h"
 #include "widgets/cfontrast_resource.h"
 #include "widgets/ckr_bitmap.h"
 #include "widgets/ckr_movie_button.h"
+#include "widgets/ckr_neu_numerical.h"
+#include "widgets/ckr_numerical_lfo_control.h"
+#include "widgets/ckr_numerical_time_control.h"
 #include "widgets/ckr_text_display.h"
 
 namespace {
 
 constexpr int32_t kStaticTag = -1;
-constexpr uint8_t kDimmedAlpha = 50;
 constexpr uint8_t kOpaque = 255;
 
 // Trigger sources as the Trig Source parameter numbers them.
 enum TriggerSource : int32_t { kFree = 0, kAudio = 1, kNoteTrig = 2, kNotePos = 3, kPanCc = 4 };
+
+// The numeric read-outs, in the order they are added.
+enum class ReadOut { kRate, kPlain, kTime };
+struct ReadOutPlace {
+    CRect rect;
+    int32_t tag;
+    ReadOut kind;
+    int32_t decimals;        // plain read-outs: three digits and this many decimals
+    bool defaultIsMidpoint;  // a reset click goes to the middle of the range
+};
+constexpr ReadOutPlace kReadOuts[] = {
+    {{45, 184, 125, 216}, OrbistoEditor::kRateTag, ReadOut::kRate, 0, false},
+    {{152, 184, 212, 216}, OrbistoEditor::kDepthTag, ReadOut::kPlain, 0, true},
+    {{230, 184, 290, 216}, OrbistoEditor::kStartPhaseTag, ReadOut::kPlain, 0, true},
+    {{308, 184, 368, 216}, OrbistoEditor::kBiasTag, ReadOut::kPlain, 0, true},
+    {{386, 184, 446, 216}, OrbistoEditor::kPhaseOffsetTag, ReadOut::kPlain, 0, true},
+    {{45, 272, 125, 304}, OrbistoEditor::kTrigThresholdTag, ReadOut::kPlain, 1, false},
+    {{152, 272, 252, 304}, OrbistoEditor::kTrigTimeTag, ReadOut::kTime, 0, false},
+    {{259, 272, 359, 304}, OrbistoEditor::kTrigAttackTag, ReadOut::kTime, 0, false},
+    {{366, 272, 466, 304}, OrbistoEditor::kTrigDecayTag, ReadOut::kTime, 0, false},
+};
+constexpr float kRateFreeMin = 0.01f;
+constexpr float kRateFreeMax = 20.0f;
 
 struct LabelPlace {
     CRect rect;
@@ -50,6 +80,25 @@ constexpr ButtonPlace kButtons[] = {
     {{237, 25, 264, 45}, OrbistoEditor::kSumInputsTag, OrbistoEditor::kSumInputsButtonId},
     {{277, 25, 304, 45}, OrbistoEditor::kTrigInvertTag, OrbistoEditor::kTrigInvertButtonId},
 };
+
+constexpr CRect kPanDisplayRect(36, 70, 464, 155);
+
+struct MenuPlace {
+    CRect rect;
+    int32_t tag;
+};
+constexpr MenuPlace kMenus[] = {
+    {{137, 221, 232, 244}, OrbistoEditor::kPanLawTag},
+    {{137, 309, 232, 332}, OrbistoEditor::kShapeTag},
+    {{351, 309, 446, 332}, OrbistoEditor::kTrigSourceTag},
+};
+// The menus' outline and fills are the panel's red, the entry under the
+// pointer a deeper red, the texts white.
+constexpr CColor kMenuRed{193, 33, 38, 255};
+constexpr CColor kMenuHighlight{128, 39, 42, 255};
+constexpr CColor kMenuText{255, 255, 255, 255};
+
+constexpr CRect kAboutArea(371, 0, 500, 64);
 
 }  // namespace
 
@@ -92,7 +141,7 @@ bool OrbistoEditor::open(void* parentWindow) {
     if (frame) close();
     if (!parentWindow) return false;
     const CRect size(0, 0, rect.right, rect.bottom);
-    auto* newFrame = new CFrame(size, parentWindow, this);
+    auto* newFrame = new CHighlightFrame(size, parentWindow, this);
     if (!newFrame->isValid()) {
         newFrame->forget();
         return false;
@@ -102,41 +151,92 @@ bool OrbistoEditor::open(void* parentWindow) {
     return true;
 }
 
-void OrbistoEditor::addTaggedView(CView* view, int32_t tag) {
-    frame->addView(view);
-    taggedViews.emplace_back(tag, view);
+void OrbistoEditor::addReadOuts(CHighlightFrame* panel) {
+    for (const ReadOutPlace& place : kReadOuts) {
+        CKRNeuNumerical* control = nullptr;
+        switch (place.kind) {
+            case ReadOut::kRate:
+                control = new CKRNumericalLFOControl(place.rect, this, place.tag, valueFont,
+                                                     kRateFreeMin, kRateFreeMax);
+                break;
+            case ReadOut::kPlain:
+                control = new CKRNeuNumerical(place.rect, this, place.tag, valueFont, 3,
+                                              place.decimals, "", 0, false);
+                break;
+            case ReadOut::kTime:
+                control = new CKRNumericalTimeControl(place.rect, this, place.tag, valueFont);
+                break;
+        }
+        // Read-outs edit in the parameter's own units.
+        if (editorEffect) {
+            control->setMin(editorEffect->getParameterMin(place.tag));
+            control->setMax(editorEffect->getParameterMax(place.tag));
+        }
+        if (place.defaultIsMidpoint)
+            control->setDefaultValue((control->getMax() + control->getMin()) * 0.5f);
+        panel->addControl(control);
+    }
 }
 
-void OrbistoEditor::attachFrame(CFrame* newFrame) {
-    loadArtwork();
-    frame = newFrame;  // the layout below registers views with it
-    newFrame->setBackground(backgroundBitmap);
-
+void OrbistoEditor::addLabelsAndCount(CHighlightFrame* panel) {
     for (const LabelPlace& label : kLabelsAboveCount)
-        addTaggedView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, kOpaque), kStaticTag);
-    addTaggedView(new CKROBCountDisplay(kCountDisplayRect, this, kCountDisplayTag, labelFont),
-                  kCountDisplayTag);
+        panel->addTaggedView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, kOpaque),
+                             kStaticTag);
+    panel->addTaggedView(new CKROBCountDisplay(kCountDisplayRect, this, kCountDisplayTag, labelFont),
+                         kCountDisplayTag);
     for (const LabelPlace& label : kLabelsBelowCount)
-        addTaggedView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, kOpaque), kStaticTag);
+        panel->addTaggedView(new CKRTextDisplay(label.rect, labelFont, label.text, 0, kOpaque),
+                             kStaticTag);
+}
 
+void OrbistoEditor::addButtonsAndSlider(CHighlightFrame* panel) {
     for (const ButtonPlace& place : kButtons) {
         auto* strip = new CBitmap(CResourceDescription(place.bitmapId));
-        newFrame->addView(new CKRMovieButton(place.rect, this, place.tag, strip));
+        panel->addControl(new CKRMovieButton(place.rect, this, place.tag, strip));
         strip->forget();
     }
-
     auto* handle = new CKRBitmap(CResourceDescription(kCountHandleId), kOpaque);
     auto* track = new CKRBitmap(CResourceDescription(kCountTrackId), kOpaque);
     const auto minPos = static_cast<int32_t>(kCountSliderRect.left);
     const auto maxPos = static_cast<int32_t>(kCountSliderRect.right - handle->getWidth());
-    newFrame->addView(new CKROBCountSlider(kCountSliderRect, this, kTrigCountTag, minPos, maxPos,
+    panel->addControl(new CKROBCountSlider(kCountSliderRect, this, kTrigCountTag, minPos, maxPos,
                                            handle, track));
     handle->forget();
     track->forget();
+}
 
-    // The end of open: the panel shows the effect as it is now, so anything
-    // posted before is stale. Tempo Sync goes first: it decides how the Rate
-    // read-out shows its value.
+void OrbistoEditor::addDisplayMenusAndAbout(CHighlightFrame* panel) {
+    panel->addControl(new CKROBEyeCandy(kPanDisplayRect, this, kPanDisplayTag, labelFont));
+
+    std::vector<std::string> entries;
+    for (const MenuPlace& place : kMenus) {
+        auto* menu = new COrbistoMenu(place.rect, this, place.tag, labelFont, kMenuRed, kMenuRed,
+                                      kMenuRed, kMenuHighlight, kMenuText, kMenuText);
+        entries.clear();
+        if (editorEffect) editorEffect->getValueStrings(place.tag, entries);
+        menu->setEntries(entries);
+        panel->addControl(menu);
+    }
+
+    // Last, so that its picture covers the whole panel while it is shown.
+    auto* about = new CBitmap(CResourceDescription(kAboutId));
+    const CRect whole(0, 0, rect.right, rect.bottom);
+    panel->addControl(new CSplashScreen(kAboutArea, this, kSplashTag, about, whole, CPoint(0, 0)));
+    about->forget();
+}
+
+void OrbistoEditor::attachFrame(CHighlightFrame* newFrame) {
+    loadArtwork();
+    newFrame->setBackground(backgroundBitmap);
+    addReadOuts(newFrame);
+    addLabelsAndCount(newFrame);
+    addButtonsAndSlider(newFrame);
+    addDisplayMenusAndAbout(newFrame);
+
+    // The end of open: only now is the panel this editor's. It shows the
+    // effect as it is now, so anything posted before is stale. Tempo Sync
+    // goes first: it decides how the Rate read-out shows its value.
+    frame = newFrame;
     updates.dropValues();
     if (editorEffect) {
         showCount(editorEffect->getTrigCounter(), editorEffect->getTrigCount());
@@ -150,8 +250,6 @@ void OrbistoEditor::attachFrame(CFrame* newFrame) {
 void OrbistoEditor::close() {
     CFrame* old = frame;
     frame = nullptr;
-    taggedViews.clear();
-    highlightedTag = PanelUpdates::kNoHighlight;
     AEffEditor::close();
     if (old) old->forget();
 }
@@ -189,9 +287,16 @@ void OrbistoEditor::applyUpdates() {
 void OrbistoEditor::applyParameter(int32_t index, float value) {
     if (!frame || index < 0 || index >= kNumParams) return;
     if (index == kTempoSyncTag) {
-        // The Rate read-out shows Hz or a note value; it takes its value in the new mode.
-        if (CControl* rate = getControlByTag(kRateTag); rate && editorEffect)
-            rate->setValue(editorEffect->getEditorValue(kRateTag));
+        // The Rate read-out switches between Hz and note values, and takes
+        // the Rate in the new mode.
+        if (CControl* rate = getControlByTag(kRateTag);
+            rate && rate->isTypeOf("CKRNumericalDelayControl")) {
+            auto* delay = static_cast<CKRNumericalDelayControl*>(rate);
+            delay->setSyncMode(value > 0.5f ? CKRNumericalDelayControl::kSynced
+                                            : CKRNumericalDelayControl::kFree);
+            if (editorEffect) delay->setValue(editorEffect->getEditorValue(kRateTag));
+            delay->invalid();
+        }
         updateControlStates();
     }
     if (index == kTrigSourceTag) {
@@ -210,24 +315,28 @@ void OrbistoEditor::showCount(int32_t counter, int32_t total) {
 }
 
 void OrbistoEditor::applyHighlight(int32_t tag) {
-    // The panel's frame outlines the control once it can; the tag is kept either way.
-    highlightedTag = getControlByTag(tag) ? tag : PanelUpdates::kNoHighlight;
+    if (CHighlightFrame* panel = getHighlightFrame()) panel->highlightControl(tag, tag >= 0);
+}
+
+CHighlightFrame* OrbistoEditor::getHighlightFrame() const {
+    return static_cast<CHighlightFrame*>(frame);
+}
+
+int32_t OrbistoEditor::getHighlightedTag() const {
+    const CHighlightFrame* panel = getHighlightFrame();
+    const CControl* control = panel ? panel->getHighlightedControl() : nullptr;
+    return control ? control->getTag() : PanelUpdates::kNoHighlight;
 }
 
 CControl* OrbistoEditor::getControlByTag(int32_t tag) const {
-    if (!frame) return nullptr;
-    for (int32_t i = frame->getNbViews() - 1; i >= 0; --i) {
-        CView* view = frame->getView(i);
-        if (view->isTypeOf("CControl") && static_cast<CControl*>(view)->getTag() == tag)
-            return static_cast<CControl*>(view);
-    }
-    return nullptr;
+    const CHighlightFrame* panel = getHighlightFrame();
+    CView* view = panel ? panel->getControlByTag(tag) : nullptr;
+    return view && view->isTypeOf("CControl") ? static_cast<CControl*>(view) : nullptr;
 }
 
 CView* OrbistoEditor::getViewByTag(int32_t tag) const {
-    for (auto it = taggedViews.rbegin(); it != taggedViews.rend(); ++it)
-        if (it->first == tag) return it->second;
-    return nullptr;
+    const CHighlightFrame* panel = getHighlightFrame();
+    return panel ? panel->getViewByTag(tag) : nullptr;
 }
 
 void OrbistoEditor::valueChanged(CControl* control) {
@@ -242,8 +351,11 @@ void OrbistoEditor::valueChanged(int32_t tag, float value) {
         updateCountDisplay(editorEffect->getTrigCounter(), editorEffect->getTrigCount());
         applyUpdates();
     } else if (tag >= 0 && tag < kNumParams) {
+        // Read-outs send real units, the others normalized values: the
+        // editor's domain, which the effect converts.
         editorEffect->setParameterAutomated(tag, value);
     }
+    // The about box and the pan display send nothing.
 }
 
 int32_t OrbistoEditor::controlModifierClicked(CControl* control, int32_t buttons) {
@@ -277,7 +389,9 @@ void OrbistoEditor::updateControlStates() {
         for (int32_t tag : kDimmableTags) setControlEnabled(tag, false);
     switch (source) {
         case kFree:
-            for (int32_t tag : {0, 2, 5, 4, 6}) setControlEnabled(tag, true);
+            for (int32_t tag : {kRateTag, kDepthTag, kBiasTag, kPhaseOffsetTag, kShapeTag})
+                setControlEnabled(tag, true);
+            // Start Phase only means something when the oscillator follows the song position.
             setControlEnabled(kStartPhaseTag,
                               static_cast<int32_t>(editorEffect->getParameterValue(kTempoSyncTag)) == 1);
             setControlEnabled(kTempoSyncTag, true);
@@ -288,8 +402,8 @@ void OrbistoEditor::updateControlStates() {
             break;
         case kNotePos:
         case kPanCc:
-            setControlEnabled(5, true);
-            setControlEnabled(11, true);
+            setControlEnabled(kBiasTag, true);
+            setControlEnabled(kTrigAttackTag, true);
             break;
         default: break;
     }
@@ -298,14 +412,15 @@ void OrbistoEditor::updateControlStates() {
 void OrbistoEditor::setControlEnabled(int32_t tag, bool enabled) {
     const uint8_t alpha = enabled ? kOpaque : kDimmedAlpha;
     if (CControl* control = getControlByTag(tag)) {
-        if (control->isTypeOf("CKROBCountSlider")) {
+        if (control->isTypeOf("CKRNeuNumerical")) {
+            static_cast<CKRNeuNumerical*>(control)->setAlpha(alpha);
+        } else if (control->isTypeOf("CKROBCountSlider")) {
             static_cast<CKROBCountSlider*>(control)->setAlpha(alpha);
         } else if (control->isTypeOf("COrbistoMenu")) {
             // A hidden menu draws as a plain box.
             control->setVisible(enabled);
             frame->invalidRect(control->getViewSize());
         }
-        // The numeric read-outs dim through their own alpha once they are on the panel.
         control->setMouseEnabled(enabled);
     } else if (CView* view = getViewByTag(tag)) {
         if (view->isTypeOf("CKROBCountDisplay")) static_cast<CKROBCountDisplay*>(view)->setAlpha(alpha);

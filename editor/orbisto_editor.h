@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include "editor/panel_updates.h"
 #include "params/orbisto_parameter_manager.h"
@@ -13,6 +11,7 @@
 class CBitmap;
 class CControl;
 class CFontrastResource;
+class CHighlightFrame;
 class CView;
 class OrbistoEditorEffect;
 
@@ -21,6 +20,7 @@ public:
     static constexpr int32_t kNumParams = OrbistoParameterManager::kNumParameters;
     static constexpr CCoord kWidth = 500;  // used when the panel picture is missing
     static constexpr CCoord kHeight = 349;
+    static constexpr uint8_t kDimmedAlpha = 50;
 
     // Resource ids of the artwork.
     enum : int32_t {
@@ -30,6 +30,7 @@ public:
         kCountTrackId = 10003,
         kCountHandleId = 10004,
         kTrigInvertButtonId = 10005,
+        kAboutId = 10006,
         kValueFontId = 20000,
         kLabelFontId = 20001,
     };
@@ -37,9 +38,17 @@ public:
     enum : int32_t {
         kRateTag = 0,
         kTempoSyncTag = 1,
+        kDepthTag = 2,
         kStartPhaseTag = 3,
+        kPhaseOffsetTag = 4,
+        kBiasTag = 5,
         kShapeTag = 6,
+        kPanLawTag = 7,
         kTrigSourceTag = 8,
+        kTrigThresholdTag = 9,
+        kTrigTimeTag = 10,
+        kTrigAttackTag = 11,
+        kTrigDecayTag = 12,
         kTrigCountTag = 13,
         kTrigInvertTag = 14,
         kSumInputsTag = 15,
@@ -79,8 +88,9 @@ public:
     // null when there is none (always while closed).
     CControl* getControlByTag(int32_t tag) const;
     CView* getViewByTag(int32_t tag) const;
-    // The tag whose control is marked for MIDI learn, or -1.
-    int32_t getHighlightedTag() const { return highlightedTag; }
+    // The tag whose control is outlined for MIDI learn, or -1.
+    int32_t getHighlightedTag() const;
+    CHighlightFrame* getHighlightFrame() const;
     OrbistoEditorEffect* getEditorEffect() const { return editorEffect; }
 
     // Dims and disables the controls the current trigger source makes meaningless.
@@ -90,12 +100,12 @@ public:
 protected:
     // Builds the panel into `newFrame`, makes it this editor's frame and shows
     // the effect's current state (the end of open).
-    void attachFrame(CFrame* newFrame);
+    void attachFrame(CHighlightFrame* newFrame);
     // User-interface thread: shows `value` of parameter `index` on the panel.
     virtual void applyParameter(int32_t index, float value);
     // User-interface thread: the text of the count read-out.
     void showCount(int32_t counter, int32_t total);
-    // User-interface thread: marks the control `tag` for MIDI learn (-1: none).
+    // User-interface thread: outlines the control `tag` for MIDI learn (-1: none).
     virtual void applyHighlight(int32_t tag);
     void applyUpdates();
 
@@ -106,13 +116,14 @@ protected:
 private:
     // Decodes (or shares) the artwork the first time a panel is built.
     void loadArtwork();
-    void addTaggedView(CView* view, int32_t tag);
+    // The rows of the panel, bottom of the drawing order first.
+    void addReadOuts(CHighlightFrame* panel);
+    void addLabelsAndCount(CHighlightFrame* panel);
+    void addButtonsAndSlider(CHighlightFrame* panel);
+    void addDisplayMenusAndAbout(CHighlightFrame* panel);
 
     OrbistoEditorEffect* editorEffect;
     PanelUpdates updates;
-    // The views of the open panel registered under view tags.
-    std::vector<std::pair<int32_t, CView*>> taggedViews;
-    int32_t highlightedTag = PanelUpdates::kNoHighlight;
     // Views switched as a group by the trigger source, in this order.
     static constexpr int32_t kDimmableTags[] = {0, 2, 3, 5, 4, 11, 13, 12, 14, 9, 10, 6, 1, 19};
 };

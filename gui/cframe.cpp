@@ -135,8 +135,9 @@ void CFrame::redrawDirty() {
     exposedRects.clear();
     for (CRect& r : rects) r.bound(whole);
     mergeRects(rects);
-    for (const CRect& r : rects) window->copyFrom(image, r);
-    if (!rects.empty()) window->flush();
+    if (rects.empty()) return;
+    window->copyFrom(image, rects);
+    window->flush();
 }
 
 void CFrame::processWindowEvents() {

@@ -1,6 +1,8 @@
 // CFrameWindow: Xlib window management and event translation for a frame.
 #include "gui/cframe_window.h"
 
+#include <vector>
+
 #include <X11/Xutil.h>
 
 #include "gui/x_error_trap.h"
@@ -104,7 +106,10 @@ CFrameWindow::~CFrameWindow() {
 }
 
 void CFrameWindow::dispatchEvents(Handler& handler) {
-    if (!gc || !window) return;
+    // Nothing waiting is the common case at idle: no trap, so no round trip
+    // to the server. (Our requests are made inside traps that wait for their
+    // answers, so no error of ours can arrive here unseen.)
+    if (!gc || !window || XPending(display) == 0) return;
     XErrorTrap trap(display);
     while (XPending(display) > 0) {
         XEvent event;
@@ -170,7 +175,11 @@ void CFrameWindow::flush() {
 }
 
 void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
-    if (!gc || !window || !image || rect.isEmpty()) return;
+    copyFrom(image, std::vector<CRect>{rect});
+}
+
+void CFrameWindow::copyFrom(cairo_surface_t* image, const std::vector<CRect>& rects) {
+    if (!gc || !window || !image) return;
     cairo_surface_flush(image);
     // The image's memory is used in place: ARGB32 is 0xAARRGGBB words in host order.
     XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
@@ -179,10 +188,17 @@ void CFrameWindow::copyFrom(cairo_surface_t* image, const CRect& rect) {
                                   static_cast<unsigned>(cairo_image_surface_get_height(image)), 32,
                                   cairo_image_surface_get_stride(image));
     if (!ximage) return;
-    XErrorTrap trap(display);  // the host may have destroyed the window a moment ago
-    ximage->byte_order = LSBFirst;
-    XPutImage(display, window, gc, ximage, rect.left, rect.top, rect.left, rect.top,
-              static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
+    {
+        // The host may have destroyed the window a moment ago. One trap (one
+        // round trip to the server) for the whole pass, however many areas.
+        XErrorTrap trap(display);
+        ximage->byte_order = LSBFirst;
+        for (const CRect& rect : rects) {
+            if (rect.isEmpty()) continue;
+            XPutImage(display, window, gc, ximage, rect.left, rect.top, rect.left, rect.top,
+                      static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
+        }
+    }
     ximage->data = nullptr;  // not ours to free
     XDestroyImage(ximage);
 }

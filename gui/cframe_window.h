@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <cairo.h>
 
+#include <vector>
+
 #include "gui/geometry.h"
 #include "gui/mouse.h"
 #include "host/vst_abi.h"
@@ -31,8 +33,9 @@ public:
     Window getWindow() const { return window; }
     // Hands every pending event to `handler`.
     void dispatchEvents(Handler& handler);
-    // Copies `rect` of `image` onto the window (queued until flush).
+    // Copies `rect` (or each of `rects`) of `image` onto the window (queued until flush).
     void copyFrom(cairo_surface_t* image, const CRect& rect);
+    void copyFrom(cairo_surface_t* image, const std::vector<CRect>& rects);
     // Sends what is queued to the server.
     void flush();
 

@@ -35,6 +35,10 @@ public:
 
     virtual void setVisible(bool state);
     bool isVisible() const { return visible; }
+    // A hidden view normally leaves its place to what lies beneath; one that
+    // answers true keeps being drawn (its draw shows the hidden look) but
+    // still takes no mouse.
+    virtual bool isDrawnWhenHidden() const { return false; }
     virtual void setMouseEnabled(bool state) { mouseEnabled = state; }
     bool getMouseEnabled() const { return mouseEnabled; }
     virtual void setTransparency(bool state) { transparencyEnabled = state; }

@@ -58,6 +58,8 @@ void CViewContainer::forgetChild(CView* view) {
 }
 
 namespace {
+bool drawsNow(const CView* view) { return view->isVisible() || view->isDrawnWhenHidden(); }
+
 bool contains(const CRect& outer, const CRect& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -126,7 +128,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
         context->setClipRect(local);
         drawBackgroundRect(context, local);
         auto drawChild = [&](CView* child) {
-            if (!child->isVisible() || !child->getViewSize().rectOverlap(local)) return;
+            if (!drawsNow(child) || !child->getViewSize().rectOverlap(local)) return;
             CRect clip = child->getViewSize();
             clip.bound(local);
             context->setClipRect(clip);
@@ -228,7 +230,7 @@ int32_t CViewContainer::onKeyUp(VstKeyCode& key) {
 bool CViewContainer::isDirty() const {
     if (CView::isDirty()) return true;
     for (const CView* child : children)
-        if (child->isVisible() && child->isDirty()) return true;
+        if (drawsNow(child) && child->isDirty()) return true;
     return false;
 }
 
@@ -256,7 +258,7 @@ bool CViewContainer::removed(CView* parent) {
 void CViewContainer::collectDirtyViews(std::vector<DirtyView>& out, const CPoint& origin) const {
     const CPoint inner(origin.x + size.left, origin.y + size.top);
     for (CView* child : children) {
-        if (!child->isVisible()) continue;
+        if (!drawsNow(child)) continue;
         bool whole = child->isDirty();
         if (child->isTypeOf("CViewContainer")) {
             auto* container = static_cast<const CViewContainer*>(child);

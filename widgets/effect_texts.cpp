@@ -1,8 +1,7 @@
-// readParameterTexts: the frame's editor leads to the effect's text getters.
+// readParameterTexts: the frame's editor answers with its effect's texts.
 #include "widgets/effect_texts.h"
 
 #include "gui/cframe.h"
-#include "host/audio_effect.h"
 #include "widgets/aeff_gui_editor.h"
 
 namespace {
@@ -10,10 +9,10 @@ namespace {
 // hosts hand out generous buffers, and so do we.
 constexpr size_t kTextBuffer = 256;
 
-std::string readText(AudioEffect* fx, int32_t index,
-                     void (AudioEffect::*getter)(int32_t, char*)) {
+std::string readText(AEffGUIEditor* editor, int32_t index,
+                     void (AEffGUIEditor::*getter)(int32_t, char*)) {
     char text[kTextBuffer] = {};
-    (fx->*getter)(index, text);
+    (editor->*getter)(index, text);
     text[kTextBuffer - 1] = 0;
     return text;
 }
@@ -21,11 +20,12 @@ std::string readText(AudioEffect* fx, int32_t index,
 
 bool readParameterTexts(const CView& view, int32_t index, std::string* display,
                         std::string* label) {
+    // The editor knows where its texts come from: a VST effect, or whatever
+    // feeds a user interface in another plug-in format.
     const CFrame* frame = view.getFrame();
     auto* editor = frame ? dynamic_cast<AEffGUIEditor*>(frame->getEditor()) : nullptr;
-    AudioEffect* fx = editor ? editor->getEffect() : nullptr;
-    if (!fx) return false;
-    if (display) *display = readText(fx, index, &AudioEffect::getParameterDisplay);
-    if (label) *label = readText(fx, index, &AudioEffect::getParameterLabel);
+    if (!editor) return false;
+    if (display) *display = readText(editor, index, &AEffGUIEditor::getParameterDisplay);
+    if (label) *label = readText(editor, index, &AEffGUIEditor::getParameterLabel);
     return true;
 }

@@ -1,10 +1,12 @@
 // The plug-in's editor open in a host window under Xvfb while another thread
-// processes audio with automation, counted note triggers and MIDI learn: the
-// parameters, counts and learn marks it posts meet the editor's idle on the
-// user-interface thread (run under ThreadSanitizer too).
+// processes audio with automation of every parameter, counted note triggers
+// and MIDI learn: the parameters, counts and learn marks it posts, and the
+// levels the pan display polls, meet the editor's idle on the user-interface
+// thread (run under ThreadSanitizer too).
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -47,9 +49,15 @@ TEST(EditorThreads, AudioThreadPostsWhileTheEditorIdles) {
         std::vector<float> in(64), outL(64), outR(64);
         float* ins[] = {in.data(), in.data()};
         float* outs[] = {outL.data(), outR.data()};
-        for (int i = 0; i < 3000; ++i) {
+        // Long enough for the pan display's 24 ms timer to poll many times.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        for (int i = 0; i < 3000 || std::chrono::steady_clock::now() < until; ++i) {
+            for (size_t s = 0; s < in.size(); ++s) in[s] = ((i + s) % 32 < 16 ? 0.2f : -0.2f) * (i % 5);
+            // Every parameter of the panel, the trigger source and Tempo Sync included.
+            plugin->setParameter(i % 16, static_cast<float>(i % 7) / 6.0f);
             plugin->setParameter(15, (i % 2) ? 1.0f : 0.0f);
             plugin->setParameter(13, static_cast<float>(i % 16) / 15.0f);
+            if (i % 16 == 8) plugin->setParameter(8, 0.5f);  // back to note triggers
             std::vector<vsthost::MidiMessage> midi = {{0, 0x90, 60, 100}};
             if (i % 50 == 49) {  // a controller pair completes any learn going on
                 midi.push_back({0, 0xB0, 20, 0});
@@ -58,6 +66,7 @@ TEST(EditorThreads, AudioThreadPostsWhileTheEditorIdles) {
             plugin->processEvents(midi);
             plugin->processReplacing(ins, outs, 64);
         }
+        plugin->setParameter(15, 1.0f);
         done = true;
     });
     const int keycodeCtrl = XKeysymToKeycode(display, XK_Control_L);

@@ -4,12 +4,16 @@
 // what a re-open shows after changes made while closed.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/ckrob_count_display.h"
+#include "editor/corbisto_menu.h"
+#include "widgets/ckr_neu_numerical.h"
 #include "gui/cbitmap.h"
 #include "gui/cdraw_context.h"
 #include "tests/editor/xvfb_server.h"
@@ -73,36 +77,42 @@ private:
     XImage* image;
 };
 
-// The count read-out as the panel should show `text`: the panel picture with
-// the text drawn over it in the label font, in the read-out's place.
-class CountPicture {
+// What the panel should show where `view` lies: the panel picture with the
+// view drawn over it on its own (no frame, so a read-out draws the text it is given).
+class ExpectedPanel {
 public:
-    explicit CountPicture(const char* text)
+    explicit ExpectedPanel(CView& view)
         : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 349)) {
         CDrawContext* context = new CDrawContext(surface);
         CBitmap panel(10000);
         panel.draw(context, CRect(0, 0, 500, 349));
-        auto* font = new CFontrastResource(20001, 0);
-        CKROBCountDisplay display(kRect, nullptr, 19, font);
-        font->forget();
-        display.setText(text);
-        display.draw(context);
+        view.draw(context);
         context->forget();
         cairo_surface_flush(surface);
     }
-    ~CountPicture() { cairo_surface_destroy(surface); }
-    CountPicture(const CountPicture&) = delete;
-    CountPicture& operator=(const CountPicture&) = delete;
+    ~ExpectedPanel() { cairo_surface_destroy(surface); }
+    ExpectedPanel(const ExpectedPanel&) = delete;
+    ExpectedPanel& operator=(const ExpectedPanel&) = delete;
     uint32_t at(int x, int y) const {
         const unsigned char* data = cairo_image_surface_get_data(surface);
         return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] &
                0xFFFFFFu;
     }
-    static constexpr CRect kRect{427, 222, 522, 245};
 
 private:
     cairo_surface_t* surface;
 };
+
+// A font of the panel's, released with this.
+struct PanelFont {
+    explicit PanelFont(int32_t id) : font(new CFontrastResource(id, 0)) {}
+    ~PanelFont() { font->forget(); }
+    PanelFont(const PanelFont&) = delete;
+    PanelFont& operator=(const PanelFont&) = delete;
+    CFontrastResource* font;
+};
+
+constexpr CRect kCountRect{427, 222, 522, 245};
 
 class EditorInHost : public ::testing::Test {
 protected:
@@ -214,15 +224,35 @@ protected:
     }
     void controller(int number, int value) { block({{0, 0xB0, uint8_t(number), uint8_t(value)}}); }
 
-    // Whether the read-out shows `text`, pixel for pixel, where it lies on the panel.
-    ::testing::AssertionResult showsCount(Window editor, const char* text) {
-        const CountPicture expected(text);
+    // Whether the window shows what `view` draws, pixel for pixel, where it lies.
+    ::testing::AssertionResult showsView(Window editor, CView& view) {
+        const ExpectedPanel expected(view);
         const Snapshot shown(display, editor);
+        const CRect& r = view.getViewSize();
         int differing = 0;
-        for (int y = 222; y < 245; ++y)
-            for (int x = 427; x < 500; ++x) differing += shown.at(x, y) != expected.at(x, y);
+        for (CCoord y = r.top; y < std::min<CCoord>(r.bottom, 349); ++y)
+            for (CCoord x = r.left; x < std::min<CCoord>(r.right, 500); ++x)
+                differing += shown.at(x, y) != expected.at(x, y);
         if (differing == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\"";
+        return ::testing::AssertionFailure() << differing << " pixels differ";
+    }
+    // Whether the count read-out shows `text`.
+    ::testing::AssertionResult showsCount(Window editor, const char* text) {
+        const PanelFont label(20001);
+        CKROBCountDisplay view(kCountRect, nullptr, 19, label.font);
+        view.setText(text);
+        return showsView(editor, view) << " from \"" << text << "\"";
+    }
+    // Whether the numeric read-out of parameter `tag` at `rect` shows the
+    // effect's display text (and, for the time read-outs, its unit).
+    ::testing::AssertionResult showsReadOut(Window editor, int32_t tag, const CRect& rect,
+                                            bool withUnit = false, uint8_t alpha = 255) {
+        const PanelFont value(20000);
+        CKRNeuNumerical view(rect, nullptr, tag, value.font, 3, 0, "", 0, false);
+        view.setAlpha(alpha);
+        const std::string text = plugin->paramDisplay(tag) + (withUnit ? plugin->paramLabel(tag) : "");
+        view.setText(text.c_str());
+        return showsView(editor, view) << " from \"" << text << "\"";
     }
 
     std::vector<vsthost::HostRequest> gestures() {
@@ -408,23 +438,190 @@ TEST_F(EditorInHost, DraggingTheCountSliderToItsEndsGivesOneAndSixteen) {
     plugin->dispatch(effEditClose);
 }
 
-TEST_F(EditorInHost, CtrlShiftClickLearnsAndTheNextControllerPairAssigns) {
+TEST_F(EditorInHost, CtrlShiftClickLearnsOutlinesTheControlAndTheNextControllerPairAssigns) {
     plugin->setParameter(8, kNoteTrig);
     plugin->setParameter(14, 0.0f);
     const Window editor = openEditor();
     ASSERT_NE(editor, 0u);
+    const Artwork invert("10005.png");
+    // Trig Invert lies at 277, 25, 304, 45; the outline is one white pixel just inside.
+    const std::pair<int, int> edges[] = {{277, 35}, {303, 35}, {290, 25}, {290, 44}};
     plugin->clearRequests();
-    click(290, 35, {XK_Control_L, XK_Shift_L});  // Trig Invert
+    click(290, 35, {XK_Control_L, XK_Shift_L});
     EXPECT_TRUE(gestures().empty()) << "a learn request is not an edit";
     EXPECT_EQ(plugin->getParameter(14), 0.0f);
+    {
+        const Snapshot shown(display, editor);
+        for (auto [x, y] : edges) EXPECT_EQ(shown.at(x, y), 0xFFFFFFu) << x << "," << y;
+        EXPECT_EQ(shown.at(290, 35), invert.at(13, 10)) << "the button itself is unchanged";
+    }
     controller(20, 0);
     controller(20, 0);  // the same controller twice: assigned
     controller(20, 127);
     EXPECT_EQ(plugin->getParameter(14), 1.0f);
     idle();
-    const Artwork invert("10005.png");
     const Snapshot shown(display, editor);
     EXPECT_EQ(shown.at(290, 35), invert.at(13, 30)) << "the controller's change shows on the panel";
+    for (auto [x, y] : edges)
+        EXPECT_EQ(shown.at(x, y), invert.at(x - 277, y - 25 + 20)) << "no outline once assigned";
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, DraggingAReadOutIsOneGestureOfAutomation) {
+    plugin->setParameter(8, 0.0f);  // free: Depth is live
+    plugin->setParameter(2, 0.5f);
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    const CRect depth(152, 184, 212, 216);
+    ASSERT_TRUE(showsReadOut(editor, 2, depth));
+    // Grab the last digit (steps of 1) and move up 5 pixels at a time.
+    const PanelFont value(20000);
+    const int digitWidth = value.font->getStringWidth("050") / 3;
+    const int x = 152 + 2 * digitWidth + digitWidth / 2, y = 205;
+    plugin->clearRequests();
+    pointerTo(x, y);
+    button(true);
+    idle(1);
+    for (int step = 1; step <= 4; ++step) {
+        pointerTo(x, y - 5 * step);
+        idle(1);
+    }
+    button(false);
+    idle();
+    EXPECT_EQ(plugin->paramDisplay(2), "054");
+    const std::vector<vsthost::HostRequest> g = gestures();
+    ASSERT_GE(g.size(), 3u);
+    EXPECT_EQ(g.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(g.back().opcode, audioMasterEndEdit);
+    for (size_t i = 1; i + 1 < g.size(); ++i) EXPECT_EQ(g[i].opcode, audioMasterAutomate) << i;
+    for (const vsthost::HostRequest& r : g) EXPECT_EQ(r.index, 2);
+    EXPECT_FLOAT_EQ(g[g.size() - 2].opt, plugin->getParameter(2)) << "the host got the last value";
+    EXPECT_TRUE(showsReadOut(editor, 2, depth));
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, AMenuChoiceChangesTheParameterTheHostReads) {
+    plugin->setParameter(7, 0.0f);  // equal power
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    // Pan Law at 137, 221, 232, 244 opens upward: rows of 23 from y = 129.
+    plugin->clearRequests();
+    pointerTo(180, 232);
+    button(true);
+    idle(1);
+    pointerTo(180, 215);
+    idle(1);
+    pointerTo(180, 129 + 3 * 23 + 4);  // "linear"
+    idle(1);
+    button(false);
+    idle();
+    EXPECT_EQ(plugin->getParameter(7), 1.0f);
+    EXPECT_EQ(plugin->paramDisplay(7), "linear");
+    const std::vector<vsthost::HostRequest> g = gestures();
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(g[1].opcode, audioMasterAutomate);
+    EXPECT_EQ(g[1].opt, 1.0f);
+    EXPECT_EQ(g[2].opcode, audioMasterEndEdit);
+
+    // The list is gone and the box shows the choice; then the host sets another.
+    const PanelFont label(20001);
+    COrbistoMenu menu(CRect(137, 221, 232, 244), nullptr, 7, label.font, {193, 33, 38, 255},
+                      {193, 33, 38, 255}, {193, 33, 38, 255}, {128, 39, 42, 255},
+                      {255, 255, 255, 255}, {255, 255, 255, 255});
+    menu.setEntries({"equal power", "m500", "equal dist", "linear"});
+    menu.setValue(1.0f);
+    EXPECT_TRUE(showsView(editor, menu));
+    {
+        const Artwork panel("10000.png");
+        const Snapshot shown(display, editor);
+        EXPECT_EQ(shown.at(180, 160), panel.at(180, 160)) << "the list's area is panel again";
+    }
+    plugin->setParameter(7, 1.0f / 3.0f);
+    idle();
+    menu.setValue(1.0f / 3.0f);
+    EXPECT_TRUE(showsView(editor, menu)) << "m500";
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, TheRateReadOutSwitchesBetweenHzAndNoteValuesAtOnce) {
+    plugin->setParameter(8, 0.0f);
+    plugin->setParameter(1, 0.0f);
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    const CRect rate(45, 184, 125, 216);
+    const std::string hz = plugin->paramDisplay(0);
+    ASSERT_NE(hz.find('.'), std::string::npos) << hz;
+    EXPECT_TRUE(showsReadOut(editor, 0, rate));
+
+    plugin->setParameter(1, 1.0f);  // host automation: Tempo Sync on
+    idle(1);
+    const std::string note = plugin->paramDisplay(0);
+    ASSERT_NE(note.find('/'), std::string::npos) << note;
+    EXPECT_TRUE(showsReadOut(editor, 0, rate));
+    plugin->setParameter(1, 0.0f);
+    idle(1);
+    EXPECT_EQ(plugin->paramDisplay(0), hz);
+    EXPECT_TRUE(showsReadOut(editor, 0, rate));
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, OpeningWithPanCcDimsAllButBiasAndAttackAndHidesTheShapeMenu) {
+    plugin->setParameter(8, 1.0f);  // pan cc
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    EXPECT_TRUE(showsReadOut(editor, 2, CRect(152, 184, 212, 216), false, 50)) << "Depth";
+    EXPECT_TRUE(showsReadOut(editor, 4, CRect(386, 184, 446, 216), false, 50)) << "Phase Offset";
+    EXPECT_TRUE(showsReadOut(editor, 5, CRect(308, 184, 368, 216))) << "Bias";
+    EXPECT_TRUE(showsReadOut(editor, 11, CRect(259, 272, 359, 304), true)) << "Trig Attack";
+    EXPECT_TRUE(showsReadOut(editor, 12, CRect(366, 272, 466, 304), true, 50)) << "Trig Decay";
+    {
+        const Snapshot shown(display, editor);
+        for (CCoord y = 309; y < 332; ++y)
+            for (CCoord x = 137; x < 232; ++x)
+                ASSERT_EQ(shown.at(x, y), 0xC12126u) << "the Shape menu is a plain red box";
+    }
+    plugin->clearRequests();
+    click(180, 320);  // the hidden Shape menu
+    click(170, 200);  // dimmed Depth, with a drag
+    click(440, 232, {XK_Control_L});  // the dimmed count read-out
+    EXPECT_TRUE(gestures().empty());
+
+    plugin->setParameter(8, 0.0f);  // the host switches to free
+    idle();
+    EXPECT_TRUE(showsReadOut(editor, 2, CRect(152, 184, 212, 216))) << "Depth lit again";
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorInHost, ThePanDisplayMarksTheThresholdOnlyForAudioTriggers) {
+    // Silence: each row lights its innermost cell. Cell 29 of the input row,
+    // at x 65, is the marker of a 0 dB threshold.
+    plugin->setParameter(9, 1.0f);  // 0 dB
+    const Window editor = openEditor();
+    ASSERT_NE(editor, 0u);
+    const Artwork panel("10000.png");
+    auto cellShown = [&](int x) {
+        // Long enough for the display's 24 ms timer to come round.
+        for (int i = 0; i < 3; ++i) {
+            usleep(30000);
+            idle(1);
+        }
+        const Snapshot shown(display, editor);
+        return shown.at(x, 85);
+    };
+    for (float source : {0.0f, 0.25f, 0.5f}) {
+        plugin->setParameter(8, source);
+        const bool audio = source == 0.25f;
+        SCOPED_TRACE(audio ? "audio" : "another source");
+        const uint32_t outermost = cellShown(65);
+        if (audio) {
+            EXPECT_EQ(outermost, 0x9F9B9Fu) << "the marker in full";
+        } else {
+            EXPECT_NE(outermost, 0x9F9B9Fu);
+            EXPECT_NE(outermost, panel.at(65, 85)) << "a dim cell over the screen";
+        }
+        EXPECT_EQ(cellShown(250 - 11 + 2), 0x9F9B9Fu) << "the innermost cell at full";
+    }
     plugin->dispatch(effEditClose);
 }
 
@@ -437,6 +634,7 @@ TEST_F(EditorInHost, ChangesWhileClosedTouchNoViewAndShowAtTheNextOpen) {
 
     // Automation, a counted trigger and a controller message while closed.
     plugin->setParameter(15, 1.0f);
+    plugin->setParameter(2, 0.25f);
     noteTriggers(1);
     controller(21, 0);
     for (int i = 0; i < 3; ++i) plugin->dispatch(effEditIdle);
@@ -447,6 +645,8 @@ TEST_F(EditorInHost, ChangesWhileClosedTouchNoViewAndShowAtTheNextOpen) {
     const Snapshot shown(display, editor);
     EXPECT_EQ(shown.at(250, 35), sumInputs.at(13, 30)) << "Sum Inputs shows on";
     EXPECT_TRUE(showsCount(editor, "01/03"));
+    EXPECT_EQ(plugin->paramDisplay(2), "025");
+    EXPECT_TRUE(showsReadOut(editor, 2, CRect(152, 184, 212, 216)));
     plugin->dispatch(effEditClose);
 }
 

@@ -1,4 +1,4 @@
-// Offscreen frame: dirty-only redrawing over the background, mouse routing, timers.
+// Offscreen frame: dirty-only redrawing over the background, hidden views, mouse routing, timers.
 #include <gtest/gtest.h>
 
 #include "gui/cbitmap.h"
@@ -69,6 +69,47 @@ TEST_F(FrameFixture, RedrawsOnlyDirtyViewsAndRestoresTheBackground) {
     b->setVisible(false);
     frame->idle();
     EXPECT_EQ(pixel(image(), 25, 5), 0xFF0000FFu) << "background back under the hidden view";
+}
+
+// Drawn while hidden, in a look of its own; takes a click only when visible.
+struct HiddenLook : Patch {
+    int clicks = 0;
+    using Patch::Patch;
+    bool isDrawnWhenHidden() const override { return true; }
+    void draw(CDrawContext* context) override {
+        if (isVisible()) return Patch::draw(context);
+        ++draws;
+        context->setFillColor(CColor{128, 128, 128, 255});
+        context->drawRect(size, kDrawFilled);
+        setDirty(false);
+    }
+    CMouseEventResult onMouseDown(CPoint&, const int32_t&) override {
+        ++clicks;
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+};
+
+TEST_F(FrameFixture, AHiddenViewMayKeepDrawingALookOfItsOwnButTakesNoMouse) {
+    auto* view = new HiddenLook(CRect(0, 0, 10, 10), CColor{255, 0, 0, 255});
+    frame->addView(view);
+    frame->idle();
+    CPoint p(5, 5);
+    frame->onMouseDown(p, kLButton);
+    EXPECT_EQ(view->clicks, 1);
+
+    view->setVisible(false);
+    frame->idle();
+    EXPECT_EQ(pixel(image(), 5, 5), 0xFF808080u) << "its hidden look, not the background";
+    frame->onMouseDown(p, kLButton);
+    EXPECT_EQ(view->clicks, 1);
+    view->invalid();
+    const int draws = view->draws;
+    frame->idle();
+    EXPECT_EQ(view->draws, draws + 1) << "redrawn when invalid while hidden";
+
+    view->setVisible(true);
+    frame->idle();
+    EXPECT_EQ(pixel(image(), 5, 5), 0xFFFF0000u);
 }
 
 TEST_F(FrameFixture, RemovesAndDestroysItsViewsOnce) {

@@ -92,4 +92,31 @@ TEST(PanelBackground, RedBandsLieBehindMenusAndLabels) {
     }
 }
 
+// Each read-out has its caption just above its left end, light on the dark face:
+// rate, depth, phase, bias, offset over the upper row; trig thresh, trig time,
+// attack, decay over the lower one. The read-outs' own area stays plain face.
+TEST(PanelBackground, CaptionsLieAboveEveryReadOut) {
+    Picture p;
+    ASSERT_TRUE(loadPicture(dataPath(ORBISTO_RESOURCE_DIR, 10000), &p));
+    const struct {
+        int left, top;
+        const char* caption;
+    } readOuts[] = {{45, 184, "rate"},        {152, 184, "depth"},     {230, 184, "phase"},
+                    {308, 184, "bias"},       {386, 184, "offset"},    {45, 272, "trig thresh"},
+                    {152, 272, "trig time"},  {259, 272, "attack"},    {366, 272, "decay"}};
+    auto light = [&](int x, int y) {
+        const uint32_t c = p.rgb(x, y);
+        return ((c >> 16) & 0xFF) > 120 && ((c >> 8) & 0xFF) > 120 && (c & 0xFF) > 120;
+    };
+    for (const auto& r : readOuts) {
+        int ink = 0, inReadOut = 0;
+        for (int y = r.top - 18; y < r.top - 2; ++y)
+            for (int x = r.left; x < r.left + 30; ++x) ink += light(x, y);
+        for (int y = r.top; y < r.top + 32; ++y)
+            for (int x = r.left; x < r.left + 55; ++x) inReadOut += light(x, y);
+        EXPECT_GT(ink, 20) << r.caption;
+        EXPECT_EQ(inReadOut, 0) << r.caption;
+    }
+}
+
 }  // namespace

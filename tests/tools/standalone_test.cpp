@@ -1,6 +1,6 @@
 // orbisto-standalone as a user runs it, in its own virtual X server: the
-// screenshot of the panel, closing the window from the window manager, and
-// one-line errors for bad command lines.
+// screenshot of the panel with the demo moving its pan display, closing the
+// window from the window manager, and one-line errors for bad command lines.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -58,6 +58,16 @@ TEST_F(Standalone, SavesAScreenshotOfThePanelAndExits) {
     for (auto [x, y] : {std::pair{5, 5}, std::pair{490, 340}, std::pair{10, 200},
                         std::pair{480, 180}, std::pair{150, 60}})
         EXPECT_EQ(pixelAt(taken, x, y), pixelAt(panel, x, y)) << x << "," << y;
+    // The demo plays through it: the pan display's input row shows a level,
+    // cells past the innermost lit brighter than the panel's screen beneath.
+    int lit = 0;
+    for (int cell = 1; cell < 30; ++cell) {
+        for (int x : {250 - 11 - 6 * cell + 2, 250 + 6 + 6 * cell + 2}) {
+            const uint32_t shown = pixelAt(taken, x, 85), beneath = pixelAt(panel, x, 85);
+            lit += (shown & 0xFF) > (beneath & 0xFF) + 40;
+        }
+    }
+    EXPECT_GT(lit, 0) << "no input level on the pan display";
     cairo_surface_destroy(taken);
     cairo_surface_destroy(panel);
     ::unlink(shot.c_str());
