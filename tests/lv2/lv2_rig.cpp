@@ -251,6 +251,11 @@ void Instance::addMessage(uint32_t frame, const char* type, int32_t parameter) {
     lv2_atom_forge_pop(&forge_, &object);
 }
 
+void Instance::addAtom(uint32_t frame, const LV2_Atom* atom) {
+    lv2_atom_forge_frame_time(&forge_, frame);
+    lv2_atom_forge_write(&forge_, atom, lv2_atom_total_size(atom));
+}
+
 void Instance::run(const float* inL, const float* inR, float* outL, float* outR,
                    uint32_t frames) {
     using namespace orbisto_lv2;
