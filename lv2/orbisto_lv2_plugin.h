@@ -13,6 +13,7 @@
 
 #include "host/vst_abi.h"
 #include "lv2/host_transport.h"
+#include "lv2/lv2_helpers.h"
 #include "lv2/orbisto_lv2_uris.h"
 
 class Orbisto;
@@ -44,7 +45,8 @@ public:
 private:
     struct Urids {
         bool mapped = false;
-        LV2_URID atomSequence, atomObject, atomBlank, atomInt, atomLong, atomFloat, atomDouble;
+        LV2_URID atomSequence, atomObject, atomBlank;
+        NumberTypes numbers;
         LV2_URID midiEvent;
         LV2_URID timePosition, timeBeat, timeBar, timeBarBeat, timeBeatsPerBar, timeBeatUnit,
             timeBeatsPerMinute, timeSpeed;

@@ -4,33 +4,19 @@
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 
-#include <cstring>
 #include <new>
 
 #include "editor/orbisto_editor.h"
 #include "gui/cframe.h"
+#include "lv2/lv2_helpers.h"
 
 namespace orbisto_lv2 {
 
 namespace {
 
 const void* featureData(const LV2_Feature* const* features, const char* uri) {
-    if (!features) return nullptr;
-    for (; *features; ++features)
-        if ((*features)->URI && std::strcmp((*features)->URI, uri) == 0) return (*features)->data;
-    return nullptr;
-}
-
-// A number property of a message as an Int or a Float atom.
-bool readNumber(const LV2_Atom* atom, LV2_URID intType, LV2_URID floatType, double* out) {
-    if (!atom) return false;
-    if (atom->type == intType && atom->size >= sizeof(int32_t))
-        *out = reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
-    else if (atom->type == floatType && atom->size >= sizeof(float))
-        *out = reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
-    else
-        return false;
-    return true;
+    const LV2_Feature* feature = findFeature(features, uri);
+    return feature ? feature->data : nullptr;
 }
 
 }  // namespace
@@ -84,8 +70,10 @@ void OrbistoLv2Ui::mapUris(const LV2_URID_Map* map) {
     u.sequence = m(LV2_ATOM__Sequence);
     u.object = m(LV2_ATOM__Object);
     u.blank = m(LV2_ATOM__Blank);
-    u.atomInt = m(LV2_ATOM__Int);
-    u.atomFloat = m(LV2_ATOM__Float);
+    u.numbers.atomInt = m(LV2_ATOM__Int);
+    u.numbers.atomLong = m(LV2_ATOM__Long);
+    u.numbers.atomFloat = m(LV2_ATOM__Float);
+    u.numbers.atomDouble = m(LV2_ATOM__Double);
     u.startLearn = m(ORBISTO_LV2__StartLearn);
     u.resetCounter = m(ORBISTO_LV2__ResetCounter);
     u.stateRequest = m(ORBISTO_LV2__StateRequest);
@@ -132,10 +120,8 @@ void OrbistoLv2Ui::readMessage(const LV2_Atom* atom, uint32_t size) {
     lv2_atom_object_get(object, u.parameter, &parameter, u.normalized, &normalized, u.port, &port,
                         u.value, &value, 0);
     double p = 0.0, n = 0.0, portIndex = 0.0, v = 0.0;
-    if (!readNumber(parameter, u.atomInt, u.atomFloat, &p) ||
-        !readNumber(normalized, u.atomInt, u.atomFloat, &n) ||
-        !readNumber(port, u.atomInt, u.atomFloat, &portIndex) ||
-        !readNumber(value, u.atomInt, u.atomFloat, &v))
+    if (!readNumber(parameter, u.numbers, &p) || !readNumber(normalized, u.numbers, &n) ||
+        !readNumber(port, u.numbers, &portIndex) || !readNumber(value, u.numbers, &v))
         return;
     if (!(p >= 0.0 && p < kNumParameters) || !(portIndex >= 0.0 && portIndex < kNumControlInputs))
         return;

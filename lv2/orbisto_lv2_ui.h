@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "lv2/editor_port_link.h"
+#include "lv2/lv2_helpers.h"
 
 class OrbistoEditor;
 
@@ -41,7 +42,8 @@ public:
 
 private:
     struct Urids {
-        LV2_URID eventTransfer, atomTransfer, sequence, object, blank, atomInt, atomFloat;
+        LV2_URID eventTransfer, atomTransfer, sequence, object, blank;
+        NumberTypes numbers;
         LV2_URID startLearn, resetCounter, stateRequest, parameterChange;
         LV2_URID parameter, normalized, port, value;
     };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gui/cbitmap.h"
 #include "gui/cdraw_context.h"
@@ -74,6 +75,18 @@ struct PanelFont {
     PanelFont& operator=(const PanelFont&) = delete;
     CFontrastResource* font;
 };
+
+// The child windows of `w`, after the server has seen every request.
+inline std::vector<Window> childWindows(Display* display, Window w) {
+    XSync(display, False);
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, w, &root, &parent, &list, &count);
+    std::vector<Window> out(list, list + count);
+    if (list) XFree(list);
+    return out;
+}
 
 // Real input: the pointer moves, buttons and keys go down and up on the
 // server, as a user's would.

@@ -45,6 +45,20 @@ std::string captureStderr(const std::function<void()>& work) {
     return text;
 }
 
+std::set<std::string> commandLines(const std::string& command) {
+    std::set<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        lines.insert(text);
+    }
+    pclose(pipe);
+    return lines;
+}
+
 UridMap::UridMap() {
     map_.handle = this;
     map_.map = [](LV2_URID_Map_Handle handle, const char* uri) {

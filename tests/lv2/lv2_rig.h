@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace lv2rig {
 
 // Runs `work` with the process's stderr sent to a file; answers what was written.
 std::string captureStderr(const std::function<void()>& work);
+// The lines a shell command prints, trailing spaces cut.
+std::set<std::string> commandLines(const std::string& command);
 
 // URIs to numbers and back, as a host maps them.
 class UridMap {

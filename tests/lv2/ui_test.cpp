@@ -53,20 +53,6 @@ std::string presetUri(int program) {
     return std::string(ORBISTO_LV2_STEREO_URI ORBISTO_LV2_PRESET_INFIX) + number;
 }
 
-std::set<std::string> commandLines(const std::string& command) {
-    std::set<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        lines.insert(text);
-    }
-    pclose(pipe);
-    return lines;
-}
-
 int openFileCount() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
@@ -128,10 +114,10 @@ TEST(Lv2UiBundle, BothPluginsOfferOneX11UiThatNeedsNoInstanceAccess) {
     }
 
     // One entry point; the panel without the engine (which only the DSP library has).
-    EXPECT_EQ(commandLines("nm -D --defined-only " + kUiLibrary + " | awk '{print $3}'"),
+    EXPECT_EQ(lv2rig::commandLines("nm -D --defined-only " + kUiLibrary + " | awk '{print $3}'"),
               (std::set<std::string>{"lv2ui_descriptor"}));
-    EXPECT_TRUE(commandLines("nm -C " + kUiLibrary + " | grep -E 'Orbisto::|OrbistoLv2Plugin'").empty());
-    EXPECT_FALSE(commandLines("nm -C " + kUiLibrary + " | grep 'OrbistoEditor::open'").empty());
+    EXPECT_TRUE(lv2rig::commandLines("nm -C " + kUiLibrary + " | grep -E 'Orbisto::|OrbistoLv2Plugin'").empty());
+    EXPECT_FALSE(lv2rig::commandLines("nm -C " + kUiLibrary + " | grep 'OrbistoEditor::open'").empty());
     void* library = dlopen(kUiLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto descriptor = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
@@ -175,16 +161,7 @@ protected:
         XSync(display, False);
         return w;
     }
-    std::vector<Window> children(Window w) {
-        XSync(display, False);
-        Window root = 0, parentOut = 0;
-        Window* list = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display, w, &root, &parentOut, &list, &count);
-        std::vector<Window> out(list, list + count);
-        if (list) XFree(list);
-        return out;
-    }
+    std::vector<Window> children(Window w) { return panel_pixels::childWindows(display, w); }
 
     // A host's UI as it opens: every control input's value, then a cycle.
     std::unique_ptr<lv2rig::UiHost> openUi(Window in, lv2rig::Instance& instance, bool touch = true) {
