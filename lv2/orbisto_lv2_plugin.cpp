@@ -85,10 +85,8 @@ void OrbistoLv2Plugin::mapUris(const LV2_URID_Map* map) {
     u.atomSequence = m(LV2_ATOM__Sequence);
     u.atomObject = m(LV2_ATOM__Object);
     u.atomBlank = m(LV2_ATOM__Blank);
-    u.numbers.atomInt = m(LV2_ATOM__Int);
-    u.numbers.atomLong = m(LV2_ATOM__Long);
-    u.numbers.atomFloat = m(LV2_ATOM__Float);
-    u.numbers.atomDouble = m(LV2_ATOM__Double);
+    u.NumberTypes::map(map);
+    u.MessageUrids::map(map);
     u.midiEvent = m(LV2_MIDI__MidiEvent);
     u.timePosition = m(LV2_TIME__Position);
     u.timeBeat = m(LV2_TIME__beat);
@@ -98,14 +96,6 @@ void OrbistoLv2Plugin::mapUris(const LV2_URID_Map* map) {
     u.timeBeatUnit = m(LV2_TIME__beatUnit);
     u.timeBeatsPerMinute = m(LV2_TIME__beatsPerMinute);
     u.timeSpeed = m(LV2_TIME__speed);
-    u.startLearn = m(ORBISTO_LV2__StartLearn);
-    u.resetCounter = m(ORBISTO_LV2__ResetCounter);
-    u.stateRequest = m(ORBISTO_LV2__StateRequest);
-    u.parameterChange = m(ORBISTO_LV2__ParameterChange);
-    u.parameter = m(ORBISTO_LV2__parameter);
-    u.normalized = m(ORBISTO_LV2__normalized);
-    u.port = m(ORBISTO_LV2__port);
-    u.value = m(ORBISTO_LV2__value);
     lv2_atom_forge_init(&forge_, const_cast<LV2_URID_Map*>(map));
     u.mapped = true;
 }
@@ -234,7 +224,7 @@ void OrbistoLv2Plugin::readObject(const LV2_Atom_Object* object, uint32_t frame,
     const Urids& u = urids_;
     const LV2_URID type = object->body.otype;
     const auto number = [&u](const LV2_Atom* atom, double* out) {
-        return readNumber(atom, u.numbers, out);
+        return readNumber(atom, u, out);
     };
     if (type == u.timePosition) {
         // The blocks before the new position run on the old one.

@@ -43,15 +43,12 @@ public:
     LV2_Worker_Status work(uint32_t size, const void* data);
 
 private:
-    struct Urids {
+    struct Urids : NumberTypes, MessageUrids {
         bool mapped = false;
         LV2_URID atomSequence, atomObject, atomBlank;
-        NumberTypes numbers;
         LV2_URID midiEvent;
         LV2_URID timePosition, timeBeat, timeBar, timeBarBeat, timeBeatsPerBar, timeBeatUnit,
             timeBeatsPerMinute, timeSpeed;
-        LV2_URID startLearn, resetCounter, stateRequest, parameterChange;
-        LV2_URID parameter, normalized, port, value;
     };
     struct PendingMidi {
         uint32_t frame;

@@ -70,18 +70,8 @@ void OrbistoLv2Ui::mapUris(const LV2_URID_Map* map) {
     u.sequence = m(LV2_ATOM__Sequence);
     u.object = m(LV2_ATOM__Object);
     u.blank = m(LV2_ATOM__Blank);
-    u.numbers.atomInt = m(LV2_ATOM__Int);
-    u.numbers.atomLong = m(LV2_ATOM__Long);
-    u.numbers.atomFloat = m(LV2_ATOM__Float);
-    u.numbers.atomDouble = m(LV2_ATOM__Double);
-    u.startLearn = m(ORBISTO_LV2__StartLearn);
-    u.resetCounter = m(ORBISTO_LV2__ResetCounter);
-    u.stateRequest = m(ORBISTO_LV2__StateRequest);
-    u.parameterChange = m(ORBISTO_LV2__ParameterChange);
-    u.parameter = m(ORBISTO_LV2__parameter);
-    u.normalized = m(ORBISTO_LV2__normalized);
-    u.port = m(ORBISTO_LV2__port);
-    u.value = m(ORBISTO_LV2__value);
+    u.NumberTypes::map(map);
+    u.MessageUrids::map(map);
     lv2_atom_forge_init(&forge_, const_cast<LV2_URID_Map*>(map));
     map_ = map;
 }
@@ -120,8 +110,8 @@ void OrbistoLv2Ui::readMessage(const LV2_Atom* atom, uint32_t size) {
     lv2_atom_object_get(object, u.parameter, &parameter, u.normalized, &normalized, u.port, &port,
                         u.value, &value, 0);
     double p = 0.0, n = 0.0, portIndex = 0.0, v = 0.0;
-    if (!readNumber(parameter, u.numbers, &p) || !readNumber(normalized, u.numbers, &n) ||
-        !readNumber(port, u.numbers, &portIndex) || !readNumber(value, u.numbers, &v))
+    if (!readNumber(parameter, u, &p) || !readNumber(normalized, u, &n) ||
+        !readNumber(port, u, &portIndex) || !readNumber(value, u, &v))
         return;
     if (!(p >= 0.0 && p < kNumParameters) || !(portIndex >= 0.0 && portIndex < kNumControlInputs))
         return;

@@ -41,11 +41,8 @@ public:
     static const LV2UI_Idle_Interface* idleInterface();
 
 private:
-    struct Urids {
+    struct Urids : NumberTypes, MessageUrids {
         LV2_URID eventTransfer, atomTransfer, sequence, object, blank;
-        NumberTypes numbers;
-        LV2_URID startLearn, resetCounter, stateRequest, parameterChange;
-        LV2_URID parameter, normalized, port, value;
     };
 
     OrbistoLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller);
