@@ -30,8 +30,12 @@ void CDrawContext::resetClipRect() {
     cairo_reset_clip(cr);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    clipRect = CRect(static_cast<CCoord>(x1), static_cast<CCoord>(y1), static_cast<CCoord>(x2),
-                     static_cast<CCoord>(y2));
+    // An unbounded surface (a recording) has infinite extents; keep them in coordinate range.
+    auto coord = [](double v) {
+        constexpr double kLimit = 1 << 24;
+        return static_cast<CCoord>(std::isnan(v) ? 0.0 : std::fmax(-kLimit, std::fmin(kLimit, v)));
+    };
+    clipRect = CRect(coord(x1), coord(y1), coord(x2), coord(y2));
 }
 
 void CDrawContext::setSourceColor(const CColor& c) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -21,12 +22,18 @@ bool JackTestClient::open(const std::string& server, std::string* why) {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     jack_status_t status{};
-    client_ = jack_client_open("tester",
-                               static_cast<jack_options_t>(JackNoStartServer | JackServerName |
-                                                           JackUseExactName),
-                               &status, server.c_str());
+    // A server that has just come up can still turn a client away for a moment.
+    for (int attempt = 0; attempt < 50 && !client_; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        client_ = jack_client_open("tester",
+                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName |
+                                                               JackUseExactName),
+                                   &status, server.c_str());
+    }
     if (!client_) {
-        *why = "the test client cannot join the server " + server;
+        char bits[16];
+        std::snprintf(bits, sizeof bits, "0x%x", static_cast<unsigned>(status));
+        *why = "the test client cannot join the server " + server + " (status " + bits + ")";
         return false;
     }
     const char* outs[2] = {"out_L", "out_R"};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -100,19 +101,27 @@ protected:
     }
 
     // Starts the app and waits until `port` has `peer` among its connections
-    // (or, with no peer, until the port exists).
-    bool launch(const std::vector<std::string>& args, const std::string& port,
-                const std::string& peer = "") {
+    // (or, with no peer, until the port exists). On failure, says what the app said.
+    ::testing::AssertionResult launch(const std::vector<std::string>& args, const std::string& port,
+                                      const std::string& peer = "") {
         app_ = spawn(args);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             const auto peers = tester_.connections(port);
             if (tester_.waitForPort(port, 0.0) &&
                 (peer.empty() || std::find(peers.begin(), peers.end(), peer) != peers.end()))
-                return true;
+                return ::testing::AssertionSuccess();
+            int status = 0;
+            if (::waitpid(app_.pid, &status, WNOHANG) == app_.pid) {
+                const std::string err = stderrOf(app_);
+                app_.pid = -1;
+                return ::testing::AssertionFailure() << "the app ended early: " << err;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+        std::string err;
+        interrupt(&err);
+        return ::testing::AssertionFailure() << port << " never reached " << peer << "; the app said: " << err;
     }
 
     // Ends the app as Ctrl+C does; answers its exit code and leaves its stderr in *err.
@@ -384,8 +393,10 @@ TEST_F(JackLive, ErrorsAreOneLineAndNonZero) {
         EXPECT_TRUE(tester_.ports("Orbisto:").empty());
     }
 
-    // A server that goes away ends the app with a message, never a crash.
-    ASSERT_TRUE(launch({"--jack", kOrbisto}, "Orbisto:midi_in"));
+    // A server that goes away ends the app with a message, never a crash. The
+    // connection shows the app running, not just registering its ports.
+    ASSERT_TRUE(launch({"--jack", kOrbisto, "--connect-in", "system:capture_1"}, "Orbisto:in_L",
+                       "system:capture_1"));
     tester_.close();
     jack_.stop();
     EXPECT_EQ(waitFor(app_), 8);
