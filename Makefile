@@ -33,10 +33,10 @@ LV2_DEMO_PATH = $(abspath $(BUILD))/lv2-path
 demo: build
 	./$(BUILD)/tools/orbisto-inspect
 	@echo
-	@echo "LV2 plug-ins in $(BUILD)/Orbisto.lv2 (lv2ls, lv2info):"
+	@echo "LV2 plug-ins in $(BUILD)/Orbisto.lv2 (lv2ls, lv2info), each with the editor's panel as its X11 UI:"
 	@LV2_PATH=$(LV2_DEMO_PATH) lv2ls
 	@for uri in urn:quillmoor:orbisto:stereo urn:quillmoor:orbisto:mono; do \
-	  LV2_PATH=$(LV2_DEMO_PATH):/usr/lib/lv2 lv2info $$uri | sed -n '1,6p'; done
+	  LV2_PATH=$(LV2_DEMO_PATH):/usr/lib/lv2 lv2info $$uri | sed -n '1,6p;/UIs:/,/Binary:/p'; done
 	@mkdir -p $(DEMO)
 	@$(RENDER) --write-demo-midi $(DEMO)/demo-notes.mid
 	@$(RENDER) --program 5 $(DEMO)/sync-pan.wav --plot $(DEMO)/sync-pan.png

@@ -85,6 +85,8 @@ CFrame::~CFrame() {
     cairo_surface_destroy(image);
 }
 
+unsigned long CFrame::getX11Window() const { return window ? window->getWindow() : 0; }
+
 int32_t CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : kCircularMode; }
 
 void CFrame::beginEdit(int32_t index) {

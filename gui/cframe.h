@@ -24,6 +24,9 @@ public:
     // True when the window was created (or the frame is offscreen by request).
     bool isValid() const { return valid; }
     void* getSystemWindow() const { return systemWindow; }
+    // The frame's own X11 window; 0 when offscreen or once the server reported
+    // it destroyed (with its parent, by the host).
+    unsigned long getX11Window() const;
 
     VSTGUIEditorInterface* getEditor() const { return editor; }
     virtual int32_t getKnobMode() const;

@@ -27,30 +27,6 @@ constexpr uint32_t kReportBytes = 160;
 // What we tell the effect its host can handle; its blocks are never larger.
 constexpr intptr_t kNominalBlockSize = 4096;
 
-const LV2_Feature* findFeature(const LV2_Feature* const* features, const char* uri) {
-    if (!features) return nullptr;
-    for (; *features; ++features)
-        if ((*features)->URI && std::strcmp((*features)->URI, uri) == 0) return *features;
-    return nullptr;
-}
-
-// A number atom of any of the four kinds, as a double.
-bool readNumber(const LV2_Atom* atom, LV2_URID intType, LV2_URID longType, LV2_URID floatType,
-                LV2_URID doubleType, double* out) {
-    if (!atom) return false;
-    if (atom->type == intType && atom->size >= sizeof(int32_t))
-        *out = reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
-    else if (atom->type == longType && atom->size >= sizeof(int64_t))
-        *out = static_cast<double>(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
-    else if (atom->type == floatType && atom->size >= sizeof(float))
-        *out = reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
-    else if (atom->type == doubleType && atom->size >= sizeof(double))
-        *out = reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
-    else
-        return false;
-    return true;
-}
-
 }  // namespace
 
 OrbistoLv2Plugin* OrbistoLv2Plugin::create(bool mono, double sampleRate,
@@ -109,10 +85,8 @@ void OrbistoLv2Plugin::mapUris(const LV2_URID_Map* map) {
     u.atomSequence = m(LV2_ATOM__Sequence);
     u.atomObject = m(LV2_ATOM__Object);
     u.atomBlank = m(LV2_ATOM__Blank);
-    u.atomInt = m(LV2_ATOM__Int);
-    u.atomLong = m(LV2_ATOM__Long);
-    u.atomFloat = m(LV2_ATOM__Float);
-    u.atomDouble = m(LV2_ATOM__Double);
+    u.NumberTypes::map(map);
+    u.MessageUrids::map(map);
     u.midiEvent = m(LV2_MIDI__MidiEvent);
     u.timePosition = m(LV2_TIME__Position);
     u.timeBeat = m(LV2_TIME__beat);
@@ -122,14 +96,6 @@ void OrbistoLv2Plugin::mapUris(const LV2_URID_Map* map) {
     u.timeBeatUnit = m(LV2_TIME__beatUnit);
     u.timeBeatsPerMinute = m(LV2_TIME__beatsPerMinute);
     u.timeSpeed = m(LV2_TIME__speed);
-    u.startLearn = m(ORBISTO_LV2__StartLearn);
-    u.resetCounter = m(ORBISTO_LV2__ResetCounter);
-    u.stateRequest = m(ORBISTO_LV2__StateRequest);
-    u.parameterChange = m(ORBISTO_LV2__ParameterChange);
-    u.parameter = m(ORBISTO_LV2__parameter);
-    u.normalized = m(ORBISTO_LV2__normalized);
-    u.port = m(ORBISTO_LV2__port);
-    u.value = m(ORBISTO_LV2__value);
     lv2_atom_forge_init(&forge_, const_cast<LV2_URID_Map*>(map));
     u.mapped = true;
 }
@@ -258,7 +224,7 @@ void OrbistoLv2Plugin::readObject(const LV2_Atom_Object* object, uint32_t frame,
     const Urids& u = urids_;
     const LV2_URID type = object->body.otype;
     const auto number = [&u](const LV2_Atom* atom, double* out) {
-        return readNumber(atom, u.atomInt, u.atomLong, u.atomFloat, u.atomDouble, out);
+        return readNumber(atom, u, out);
     };
     if (type == u.timePosition) {
         // The blocks before the new position run on the old one.

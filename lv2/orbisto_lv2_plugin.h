@@ -13,6 +13,7 @@
 
 #include "host/vst_abi.h"
 #include "lv2/host_transport.h"
+#include "lv2/lv2_helpers.h"
 #include "lv2/orbisto_lv2_uris.h"
 
 class Orbisto;
@@ -42,14 +43,12 @@ public:
     LV2_Worker_Status work(uint32_t size, const void* data);
 
 private:
-    struct Urids {
+    struct Urids : NumberTypes, MessageUrids {
         bool mapped = false;
-        LV2_URID atomSequence, atomObject, atomBlank, atomInt, atomLong, atomFloat, atomDouble;
+        LV2_URID atomSequence, atomObject, atomBlank;
         LV2_URID midiEvent;
         LV2_URID timePosition, timeBeat, timeBar, timeBarBeat, timeBeatsPerBar, timeBeatUnit,
             timeBeatsPerMinute, timeSpeed;
-        LV2_URID startLearn, resetCounter, stateRequest, parameterChange;
-        LV2_URID parameter, normalized, port, value;
     };
     struct PendingMidi {
         uint32_t frame;

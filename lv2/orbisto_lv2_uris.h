@@ -27,6 +27,11 @@
 //       exactly `normalized` (for a stepped port, its step); writing it to
 //       that port tells the host, and the DSP takes that write as no change.
 // The learn highlight and the trigger counter travel as control outputs.
+//
+// The UI (ORBISTO_LV2_UI_URI, an X11 UI serving both plug-ins) is the same
+// panel as the VST 2.4 editor. It reads the control ports through port_event,
+// writes the control inputs (Rate to the port of the current mode) and sends
+// the messages above; it never reaches into the plug-in instance.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +59,7 @@
 // The bundle's files.
 #define ORBISTO_LV2_BUNDLE "Orbisto.lv2"
 #define ORBISTO_LV2_DSP_BINARY "orbisto_dsp.so"
+#define ORBISTO_LV2_UI_BINARY "orbisto_ui.so"
 
 namespace orbisto_lv2 {
 

@@ -23,6 +23,7 @@ const char* const kPrefixes =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
@@ -115,6 +116,7 @@ void writePlugin(std::ostream& out, const PluginKind& plugin, int minorVersion, 
         << "\tlv2:microVersion " << microVersion << " ;\n"
         << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , work:schedule ;\n"
         << "\tlv2:extensionData work:interface ;\n"
+        << "\tui:ui <" ORBISTO_LV2_UI_URI "> ;\n"
         << "\tlv2:port [\n";
     bool first = true;
     const auto next = [&out, &first]() {
@@ -162,6 +164,33 @@ void writePlugin(std::ostream& out, const PluginKind& plugin, int minorVersion, 
     writeAudio(out, false, firstOut, "out_l", "Out L");
     next();
     writeAudio(out, false, firstOut + 1, "out_r", "Out R");
+    out << "\t] .\n\n";
+}
+
+// The panel: the host gives it a parent window and drives it by idle calls;
+// it hears the read-only outputs and the plug-in's messages.
+void writeUi(std::ostream& out) {
+    const PortMap& map = PortMap::instance();
+    out << "<" ORBISTO_LV2_UI_URI ">\n"
+        << "\ta ui:X11UI ;\n"
+        << "\tlv2:binary <" ORBISTO_LV2_UI_BINARY "> ;\n"
+        << "\trdfs:comment \"The same panel as the VST 2.4 editor.\" ;\n"
+        << "\tlv2:requiredFeature ui:idleInterface , ui:parent , urid:map ;\n"
+        << "\tlv2:optionalFeature ui:noUserResize , ui:resize , ui:touch ;\n"
+        << "\tlv2:extensionData ui:idleInterface ;\n"
+        << "\tui:portNotification [\n";
+    bool first = true;
+    for (const PluginKind& plugin : kPlugins) {
+        const auto notify = [&](const std::string& symbol, const char* protocol) {
+            out << (first ? "" : "\t] , [\n") << "\t\tui:plugin <" << plugin.uri << "> ;\n"
+                << "\t\tlv2:symbol " << quoted(symbol) << " ;\n"
+                << "\t\tui:protocol " << protocol << "\n";
+            first = false;
+        };
+        for (uint32_t port = kFirstOutputPort; port < kFirstOutputPort + kNumControlOutputs; ++port)
+            notify(map.output(port).symbol, "ui:floatProtocol");
+        notify("notify", "atom:eventTransfer");
+    }
     out << "\t] .\n\n";
 }
 
@@ -221,6 +250,11 @@ BundleText writeBundleText(int minorVersion, int microVersion) {
             writePreset(presets, plugin, program);
         }
     }
+    manifest << "<" ORBISTO_LV2_UI_URI ">\n"
+             << "\ta ui:X11UI ;\n"
+             << "\tlv2:binary <" ORBISTO_LV2_UI_BINARY "> ;\n"
+             << "\trdfs:seeAlso <orbisto.ttl> .\n\n";
+    writeUi(plugins);
     text.manifest = manifest.str();
     text.plugins = plugins.str();
     text.presets = presets.str();

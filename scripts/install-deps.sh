@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libx11-dev libxtst-dev libpng-dev
   libsndfile1-dev libsmf-dev
-  lv2-dev liblilv-dev lilv-utils
+  lv2-dev liblilv-dev lilv-utils libsuil-dev
   fonts-dejavu-core locales
   xvfb xauth xfonts-base
   libjack-jackd2-dev jackd2

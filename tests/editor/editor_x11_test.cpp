@@ -22,11 +22,8 @@
 #include "widgets/cfontrast_resource.h"
 
 // Xlib's macros (None, Bool, Status) must come after the other headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/editor/panel_pixels.h"
 #include <X11/keysym.h>
-#include <cairo.h>
 
 namespace {
 
@@ -59,58 +56,9 @@ private:
     cairo_surface_t* surface;
 };
 
-// What the editor window shows, read back once.
-class Snapshot {
-public:
-    Snapshot(Display* display, Window w)
-        : image(XGetImage(display, w, 0, 0, 500, 349, AllPlanes, ZPixmap)) {}
-    ~Snapshot() {
-        if (image) XDestroyImage(image);
-    }
-    Snapshot(const Snapshot&) = delete;
-    Snapshot& operator=(const Snapshot&) = delete;
-    uint32_t at(int x, int y) const {
-        return image ? static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu : 0xFFFFFFFEu;
-    }
-
-private:
-    XImage* image;
-};
-
-// What the panel should show where `view` lies: the panel picture with the
-// view drawn over it on its own (no frame, so a read-out draws the text it is given).
-class ExpectedPanel {
-public:
-    explicit ExpectedPanel(CView& view)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 349)) {
-        CDrawContext* context = new CDrawContext(surface);
-        CBitmap panel(10000);
-        panel.draw(context, CRect(0, 0, 500, 349));
-        view.draw(context);
-        context->forget();
-        cairo_surface_flush(surface);
-    }
-    ~ExpectedPanel() { cairo_surface_destroy(surface); }
-    ExpectedPanel(const ExpectedPanel&) = delete;
-    ExpectedPanel& operator=(const ExpectedPanel&) = delete;
-    uint32_t at(int x, int y) const {
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] &
-               0xFFFFFFu;
-    }
-
-private:
-    cairo_surface_t* surface;
-};
-
-// A font of the panel's, released with this.
-struct PanelFont {
-    explicit PanelFont(int32_t id) : font(new CFontrastResource(id, 0)) {}
-    ~PanelFont() { font->forget(); }
-    PanelFont(const PanelFont&) = delete;
-    PanelFont& operator=(const PanelFont&) = delete;
-    CFontrastResource* font;
-};
+using panel_pixels::ExpectedPanel;
+using panel_pixels::PanelFont;
+using panel_pixels::Snapshot;
 
 constexpr CRect kCountRect{427, 222, 522, 245};
 
@@ -147,16 +95,7 @@ protected:
         EXPECT_EQ(xErrors, 0);
     }
 
-    std::vector<Window> children() {
-        XSync(display, False);
-        Window root = 0, parentOut = 0;
-        Window* list = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display, parent, &root, &parentOut, &list, &count);
-        std::vector<Window> out(list, list + count);
-        if (list) XFree(list);
-        return out;
-    }
+    std::vector<Window> children() { return panel_pixels::childWindows(display, parent); }
 
     void idle(int times = 3) {
         for (int i = 0; i < times; ++i) {

@@ -30,20 +30,6 @@ using namespace orbisto_lv2;
 
 const std::string kDsp = std::string(ORBISTO_LV2_BUNDLE_DIR) + "/" ORBISTO_LV2_DSP_BINARY;
 
-std::set<std::string> commandLines(const std::string& command) {
-    std::set<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        lines.insert(text);
-    }
-    pclose(pipe);
-    return lines;
-}
-
 class Lv2Bundle : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { world = new lv2rig::World(ORBISTO_LV2_BUNDLE_DIR); }
@@ -265,9 +251,9 @@ TEST_F(Lv2Bundle, PresetsAreTheFactoryProgramsByNameAndValue) {
 }
 
 TEST_F(Lv2Bundle, TheDspLibraryExportsOnlyItsEntryPointAndNoDrawingLibraries) {
-    EXPECT_EQ(commandLines("nm -D --defined-only " + kDsp + " | awk '{print $3}'"),
+    EXPECT_EQ(lv2rig::commandLines("nm -D --defined-only " + kDsp + " | awk '{print $3}'"),
               (std::set<std::string>{"lv2_descriptor"}));
-    for (const std::string& needed : commandLines("readelf -d " + kDsp + " | grep NEEDED")) {
+    for (const std::string& needed : lv2rig::commandLines("readelf -d " + kDsp + " | grep NEEDED")) {
         EXPECT_EQ(needed.find("libX11"), std::string::npos) << needed;
         EXPECT_EQ(needed.find("libcairo"), std::string::npos) << needed;
     }

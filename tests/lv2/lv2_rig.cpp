@@ -45,6 +45,20 @@ std::string captureStderr(const std::function<void()>& work) {
     return text;
 }
 
+std::set<std::string> commandLines(const std::string& command) {
+    std::set<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        lines.insert(text);
+    }
+    pclose(pipe);
+    return lines;
+}
+
 UridMap::UridMap() {
     map_.handle = this;
     map_.map = [](LV2_URID_Map_Handle handle, const char* uri) {
@@ -249,6 +263,11 @@ void Instance::addMessage(uint32_t frame, const char* type, int32_t parameter) {
         lv2_atom_forge_int(&forge_, parameter);
     }
     lv2_atom_forge_pop(&forge_, &object);
+}
+
+void Instance::addAtom(uint32_t frame, const LV2_Atom* atom) {
+    lv2_atom_forge_frame_time(&forge_, frame);
+    lv2_atom_forge_write(&forge_, atom, lv2_atom_total_size(atom));
 }
 
 void Instance::run(const float* inL, const float* inR, float* outL, float* outR,

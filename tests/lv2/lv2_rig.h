@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace lv2rig {
 
 // Runs `work` with the process's stderr sent to a file; answers what was written.
 std::string captureStderr(const std::function<void()>& work);
+// The lines a shell command prints, trailing spaces cut.
+std::set<std::string> commandLines(const std::string& command);
 
 // URIs to numbers and back, as a host maps them.
 class UridMap {
@@ -91,6 +94,8 @@ public:
     void addMidi(uint32_t frame, uint8_t status, uint8_t data1, uint8_t data2);
     void addPosition(uint32_t frame, const PositionMessage& position);
     void addMessage(uint32_t frame, const char* type, int32_t parameter = -1);
+    // Any atom as an event, as a host relays what a UI writes.
+    void addAtom(uint32_t frame, const LV2_Atom* atom);
 
     // Runs one block; inR is ignored by the mono plug-in.
     void run(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames);
@@ -111,6 +116,10 @@ public:
         float value;
     };
     std::vector<Change> changes() const;
+    // What the last run wrote to the notify port.
+    const LV2_Atom_Sequence* notifySequence() const {
+        return reinterpret_cast<const LV2_Atom_Sequence*>(notifyAtoms_.data());
+    }
     size_t notifyCapacity = 8192;
 
 private:

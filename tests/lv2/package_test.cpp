@@ -1,6 +1,8 @@
 // make package: the Debian package unpacked into a scratch root (dpkg -x)
-// holds Orbisto.so in /usr/lib/vst, the LV2 bundle in /usr/lib/lv2 and the
-// tools in /usr/bin, and both plug-ins load and play from there.
+// holds Orbisto.so in /usr/lib/vst, the LV2 bundle (with its UI) in
+// /usr/lib/lv2 and the tools in /usr/bin, and both plug-ins load and play
+// from there.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,7 +40,8 @@ TEST(Package, InstallsBothFormatsAndTheToolsWhereHostsLookAndTheyLoadFromThere) 
     for (const char* file :
          {"usr/lib/vst/Orbisto.so", "usr/lib/lv2/Orbisto.lv2/manifest.ttl",
           "usr/lib/lv2/Orbisto.lv2/orbisto.ttl", "usr/lib/lv2/Orbisto.lv2/presets.ttl",
-          "usr/lib/lv2/Orbisto.lv2/" ORBISTO_LV2_DSP_BINARY, "usr/bin/orbisto-render",
+          "usr/lib/lv2/Orbisto.lv2/" ORBISTO_LV2_DSP_BINARY,
+          "usr/lib/lv2/Orbisto.lv2/" ORBISTO_LV2_UI_BINARY, "usr/bin/orbisto-render",
           "usr/bin/orbisto-inspect", "usr/bin/orbisto-standalone"})
         EXPECT_TRUE(exists(root + "/" + file)) << file;
 
@@ -65,6 +68,20 @@ TEST(Package, InstallsBothFormatsAndTheToolsWhereHostsLookAndTheyLoadFromThere) 
         EXPECT_GT(std::fabs(outL[255]) + std::fabs(outR[255]), 0.1f) << uri;
         const LilvNode* library = lilv_plugin_get_library_uri(world.plugin(uri));
         EXPECT_NE(std::string(lilv_node_as_uri(library)).find(root), std::string::npos);
+        // Its panel, from there too.
+        LilvUIs* uis = lilv_plugin_get_uis(world.plugin(uri));
+        ASSERT_EQ(lilv_uis_size(uis), 1u);
+        char* ui = lilv_file_uri_parse(
+            lilv_node_as_uri(lilv_ui_get_binary_uri(lilv_uis_get(uis, lilv_uis_begin(uis)))), nullptr);
+        EXPECT_EQ(std::string(ui), root + "/usr/lib/lv2/Orbisto.lv2/" ORBISTO_LV2_UI_BINARY);
+        void* uiLibrary = dlopen(ui, RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(uiLibrary, nullptr) << dlerror();
+        if (uiLibrary) {
+            EXPECT_NE(dlsym(uiLibrary, "lv2ui_descriptor"), nullptr);
+            dlclose(uiLibrary);
+        }
+        lilv_free(ui);
+        lilv_uis_free(uis);
     }
 
     // The installed tool reads the installed plug-in.
