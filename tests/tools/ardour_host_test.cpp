@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "lv2/orbisto_lv2_uris.h"
+#include "lv2/port_map.h"
 #include "tests/tools/render_test_support.h"
 #include "tools/vsthost/vst_host.h"
 
@@ -48,8 +50,9 @@ function dsp_run (ins, outs, n_samples)
 end
 )";
 
-// arg: session folder, session name, session end in superclock ticks, then
-// parameter index/value pairs. Builds the session, then gives it its range
+// arg: session folder, session name, session end in superclock ticks, the
+// plug-in's type ("LXVST" or "LV2") and name or URI, then parameter
+// index/value pairs (normalized for VST 2.4, port values for LV2). Builds the session, then gives it its range
 // (which headless Ardour cannot set) in the saved file.
 const char kSessionScript[] = R"(local dir, name, finish = arg[1], arg[2], arg[3]
 local s = create_session(dir, name, 48000)
@@ -59,10 +62,10 @@ local track = s:new_audio_track(2, 2, nil, 1, "panned", ARDOUR.PresentationInfo.
 local level = ARDOUR.LuaAPI.new_luaproc(s, "Orbisto Test Level")
 assert(not level:isnil(), "no level generator")
 track:add_processor_by_index(level, 0, nil, true)
-local orbisto = ARDOUR.LuaAPI.new_plugin(s, "Orbisto", ARDOUR.PluginType.LXVST, "")
-assert(not orbisto:isnil(), "Ardour does not know Orbisto")
+local orbisto = ARDOUR.LuaAPI.new_plugin(s, arg[5], ARDOUR.PluginType[arg[4]], "")
+assert(not orbisto:isnil(), "Ardour does not know " .. arg[5])
 track:add_processor_by_index(orbisto, 1, nil, true)
-for i = 4, #arg, 2 do
+for i = 6, #arg, 2 do
 	assert(ARDOUR.LuaAPI.set_processor_param(orbisto, tonumber(arg[i]), tonumber(arg[i + 1])))
 end
 s:save_state("", false, false, false, false, false)
@@ -81,6 +84,15 @@ f:write(xml)
 f:close()
 print("session ready")
 )";
+
+// The plug-in as Ardour's Lua API names it.
+struct HostedPlugin {
+    const char* type;  // an ARDOUR.PluginType
+    const char* id;    // the name Ardour lists, or the LV2 URI
+    bool lv2;
+};
+const HostedPlugin kVst{"LXVST", "Orbisto", false};
+const HostedPlugin kLv2{"LV2", ORBISTO_LV2_STEREO_URI, true};
 
 // A host process that Ardour itself may abort on the way out (a known fault
 // in freeing its export graph, seen with no plug-in in the session too).
@@ -101,6 +113,8 @@ protected:
         for (const char* dir : {"vst", "home", "config", "config/ardour7", "config/ardour7/scripts", "cache", "data"})
             ASSERT_EQ(::mkdir(scratch.path(dir).c_str(), 0700), 0) << dir;
         ASSERT_EQ(runProgram({"/bin/cp", ORBISTO_PLUGIN_PATH, scratch.path("vst/Orbisto.so")}).exitCode, 0);
+        ASSERT_EQ(::mkdir(scratch.path("lv2").c_str(), 0700), 0);
+        ASSERT_EQ(runProgram({"/bin/cp", "-R", ORBISTO_LV2_BUNDLE_DIR, scratch.path("lv2/Orbisto.lv2")}).exitCode, 0);
         // Ardour trusts its scan of a plug-in only when the scan is newer by a
         // whole second: the copy gets an old time, as an installed plug-in has.
         ASSERT_EQ(runProgram({"/usr/bin/touch", "-d", "2020-01-01 00:00:00", scratch.path("vst/Orbisto.so")}).exitCode, 0);
@@ -115,6 +129,7 @@ protected:
                        "ORBISTO_DATA_DIR=" + scratch.path("data"),
                        "LXVST_PATH=" + scratch.path("vst"),
                        "VST_PATH=" + scratch.path("vst"),
+                       "LV2_PATH=" + scratch.path("lv2") + ":" + ORBISTO_LV2_SPEC_PATH,
                        "DISPLAY="};
     }
 
@@ -132,13 +147,20 @@ protected:
         return r;
     }
 
-    // A session with Orbisto set to these normalized values, rendered by Ardour.
-    Audio renderInArdour(const std::string& name, const std::map<int, float>& values) {
-        std::vector<std::string> args = {scratch.path("session.lua"), scratch.path(name), name,
-                                         std::to_string(static_cast<long long>(kSeconds) * kSuperclockRate)};
+    // A session with Orbisto set to these normalized values, rendered by
+    // Ardour. LV2 ports take the port values that stand for them (while
+    // Tempo Sync is off, Rate's port is its first).
+    Audio renderInArdour(const std::string& name, const HostedPlugin& plugin,
+                         const std::map<int, float>& values) {
+        // "--": values may be negative, which Ardour would take for options.
+        std::vector<std::string> args = {"--", scratch.path("session.lua"), scratch.path(name), name,
+                                         std::to_string(static_cast<long long>(kSeconds) * kSuperclockRate),
+                                         plugin.type, plugin.id};
         for (const auto& [index, value] : values) {
             args.push_back(std::to_string(index));
-            args.push_back(exact(value));
+            args.push_back(exact(plugin.lv2 ? orbisto_lv2::PortMap::instance().valueFor(
+                                                  static_cast<uint32_t>(index), value)
+                                            : value));
         }
         const RunResult built = runArdour(kArdourLua, args);
         EXPECT_NE(built.out.find("session ready"), std::string::npos) << built.out << built.err;
@@ -228,8 +250,8 @@ TEST_F(ArdourHost, ScansInsertsRendersAndMatchesOurHost) {
     narrow[2] = 0.25f;  // Depth
 
     const size_t skip = kRate / 10;  // the gain smoothers settle
-    const Audio hostWide = renderInArdour("wide", wide);
-    const Audio hostNarrow = renderInArdour("narrow", narrow);
+    const Audio hostWide = renderInArdour("wide", kVst, wide);
+    const Audio hostNarrow = renderInArdour("narrow", kVst, narrow);
     ASSERT_EQ(hostWide.channels, 2);
     ASSERT_EQ(hostWide.rate, kRate);
     ASSERT_EQ(hostWide.frames(), static_cast<size_t>(kSeconds * kRate));
@@ -247,4 +269,25 @@ TEST_F(ArdourHost, ScansInsertsRendersAndMatchesOurHost) {
     EXPECT_LT(bestAlignedDifference(hostWide, oursWide, skip), 2e-3f);
     EXPECT_LT(bestAlignedDifference(hostNarrow, oursNarrow, skip), 2e-3f);
     EXPECT_GT(bestAlignedDifference(hostWide, oursNarrow, skip), 0.05f) << "the comparison tells settings apart";
+}
+
+// The LV2 stereo plug-in in the same session: Ardour finds it on LV2_PATH,
+// sets its ports, and renders what the VST 2.4 build renders.
+TEST_F(ArdourHost, TheLv2PluginRendersAsTheVstOneDoes) {
+    std::string error;
+    auto plugin = vsthost::Plugin::load(ORBISTO_PLUGIN_PATH, &error);
+    ASSERT_TRUE(plugin) << error;
+    plugin->dispatch(effSetProgram, 0, 2);
+    std::map<int, float> values;
+    for (int i = 0; i < plugin->effect()->numParams; ++i) values[i] = plugin->getParameter(i);
+    ASSERT_EQ(values[1], 0.0f) << "the program must run free of the transport";
+    values[0] = 0.7f;
+
+    const size_t skip = kRate / 10;
+    const Audio host = renderInArdour("lv2-session", kLv2, values);
+    ASSERT_EQ(host.channels, 2);
+    ASSERT_EQ(host.frames(), static_cast<size_t>(kSeconds * kRate));
+    EXPECT_GT(swing(host, 0, skip), 0.3f);
+    const Audio ours = renderWithOurHost("lv2", values, kSeconds + 0.6);
+    EXPECT_LT(bestAlignedDifference(host, ours, skip), 2e-3f);
 }
