@@ -6,7 +6,11 @@
 #include <lv2/time/time.h>
 #include <unistd.h>
 
+#include <lv2/core/lv2.h>
+#include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
+#include <lv2/ui/ui.h>
+#include <lv2/units/units.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +22,17 @@ namespace lv2rig {
 
 namespace {
 
-// The specifications the bundle's description refers to.
-const char* const kSpecifications[] = {"core", "atom", "midi", "time", "units", "port-props",
-                                       "presets", "urid", "ui", "worker"};
+// The LV2 vocabularies the bundle's description uses: each one's bundle
+// folder and the URI whose description lilv reads from it.
+struct Vocabulary {
+    const char* folder;
+    const char* uri;
+};
+const Vocabulary kVocabularies[] = {
+    {"core", LV2_CORE_URI},   {"atom", LV2_ATOM_URI},       {"midi", LV2_MIDI_URI},
+    {"time", LV2_TIME_URI},   {"units", LV2_UNITS_URI},     {"port-props", LV2_PORT_PROPS_URI},
+    {"presets", LV2_PRESETS_URI}, {"urid", LV2_URID_URI}, {"ui", LV2_UI_URI},
+    {"worker", LV2_WORKER_URI}};
 
 constexpr size_t kControlWords = 8192;  // 64 KiB of events per block
 
@@ -82,13 +94,14 @@ const char* UridMap::unmap(LV2_URID urid) const {
 World::World(const std::string& bundleDir) {
     world_ = lilv_world_new();
     log_ = captureStderr([&] {
-        for (const char* spec : kSpecifications) {
+        for (const Vocabulary& vocabulary : kVocabularies) {
             LilvNode* node = lilv_new_file_uri(
-                world_, nullptr, (std::string(ORBISTO_LV2_SPEC_DIR "/") + spec + ".lv2/").c_str());
+                world_, nullptr,
+                (std::string(ORBISTO_LV2_VOCABULARY_DIR "/") + vocabulary.folder + ".lv2/").c_str());
             lilv_world_load_bundle(world_, node);
             lilv_node_free(node);
+            lilv_world_load_resource(world_, uri(vocabulary.uri));
         }
-        lilv_world_load_specifications(world_);
         lilv_world_load_plugin_classes(world_);
         LilvNode* bundle = lilv_new_file_uri(world_, nullptr, (bundleDir + "/").c_str());
         lilv_world_load_bundle(world_, bundle);

@@ -40,7 +40,7 @@ private:
     LV2_URID_Map map_;
 };
 
-// A lilv world that knows the LV2 specifications and the bundle (nothing else
+// A lilv world that knows the LV2 vocabularies and the bundle (nothing else
 // on the machine), with every preset loaded.
 class World {
 public:

@@ -129,7 +129,7 @@ protected:
                        "ORBISTO_DATA_DIR=" + scratch.path("data"),
                        "LXVST_PATH=" + scratch.path("vst"),
                        "VST_PATH=" + scratch.path("vst"),
-                       "LV2_PATH=" + scratch.path("lv2") + ":" + ORBISTO_LV2_SPEC_PATH,
+                       "LV2_PATH=" + scratch.path("lv2") + ":" + ORBISTO_LV2_VOCABULARY_DIR,
                        "DISPLAY="};
     }
 
