@@ -32,18 +32,18 @@ TEST(StandaloneOptions, LiveOptionsAreReadAsAUserWritesThem) {
                       &o, &error))
         << error;
     EXPECT_TRUE(o.jack);
-    EXPECT_TRUE(o.mono);
-    EXPECT_EQ(o.clientName, "Pan 2");
-    EXPECT_EQ(o.connectIn, std::vector<std::string>({"system:capture_1"}));
-    EXPECT_EQ(o.connectOut, std::vector<std::string>({"a:in", "b:in"}));
+    EXPECT_TRUE(o.live.mono);
+    EXPECT_EQ(o.live.clientName, "Pan 2");
+    EXPECT_EQ(o.live.connectIn, std::vector<std::string>({"system:capture_1"}));
+    EXPECT_EQ(o.live.connectOut, std::vector<std::string>({"a:in", "b:in"}));
     EXPECT_EQ(o.program, "5");
     EXPECT_EQ(o.sets, std::vector<std::string>({"Depth=75", "Sync=On"}));
-    EXPECT_FALSE(o.autoConnect);
+    EXPECT_FALSE(o.live.autoConnect);
 
     Options plain;
     ASSERT_TRUE(parse({"--set", "Rate=1/8."}, &plain, &error)) << error;
     EXPECT_FALSE(plain.jack);
-    EXPECT_EQ(plain.clientName, "Orbisto");
+    EXPECT_EQ(plain.live.clientName, "Orbisto");
 }
 
 TEST(StandaloneOptions, BadLiveOptionsSayWhy) {

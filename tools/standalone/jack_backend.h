@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "tools/standalone/audio_backend.h"
+#include "tools/standalone/jack_settings.h"
 #include "tools/standalone/live_processor.h"
 
 namespace standalone {
-
-struct JackSettings {
-    std::string clientName = "Orbisto";
-    bool mono = false;                    // one audio input, the effect's mono path
-    std::vector<std::string> connectIn;   // ports to feed the inputs, in order
-    std::vector<std::string> connectOut;  // ports the outputs feed, in order
-    bool autoConnect = false;             // outputs to the server's playback ports
-};
 
 class JackBackend : public AudioBackend {
 public:

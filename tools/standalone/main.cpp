@@ -37,16 +37,6 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
-JackSettings jackSettings(const Options& o) {
-    JackSettings s;
-    s.clientName = o.clientName;
-    s.mono = o.mono;
-    s.connectIn = o.connectIn;
-    s.connectOut = o.connectOut;
-    s.autoConnect = o.autoConnect;
-    return s;
-}
-
 // Editor idle at about 30 Hz until the window closes, a signal arrives, the
 // audio stops by itself or, with a screenshot asked for, its time has come.
 // Answers the exit code.
@@ -102,7 +92,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<AudioBackend> audio;
     JackBackend* live = nullptr;
     if (o.jack) {
-        auto jack = std::make_unique<JackBackend>(jackSettings(o));
+        auto jack = std::make_unique<JackBackend>(o.live);
         if (!jack->open(&error)) return fail(kExitAudio, error);
         live = jack.get();
         audio = std::move(jack);
@@ -112,7 +102,7 @@ int main(int argc, char** argv) {
     vsthost::HostConfig config;
     config.sampleRate = audio->sampleRate();
     config.blockSize = audio->blockSize();
-    config.inputConnected[1] = !o.mono;
+    config.inputConnected[1] = !o.live.mono;
     config.recordRequests = false;  // the audio thread must not wait on the host's bookkeeping
     const std::string path =
         o.plugin.empty() ? vsthost::defaultPluginPath(ORBISTO_BUILT_PLUGIN, ORBISTO_BUILD_FOLDER) : o.plugin;

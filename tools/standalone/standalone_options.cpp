@@ -96,19 +96,19 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
         } else if (arg == "--jack") {
             if (!flag(&o->jack)) return false;
         } else if (arg == "--mono") {
-            if (!flag(&o->mono)) return false;
+            if (!flag(&o->live.mono)) return false;
             liveOnly.push_back(arg);
         } else if (arg == "--auto-connect") {
-            if (!flag(&o->autoConnect)) return false;
+            if (!flag(&o->live.autoConnect)) return false;
             liveOnly.push_back(arg);
         } else if (arg == "--client-name") {
-            if (!take(&o->clientName)) return false;
+            if (!take(&o->live.clientName)) return false;
             liveOnly.push_back(arg);
         } else if (arg == "--connect-in") {
-            if (!takePorts(&o->connectIn)) return false;
+            if (!takePorts(&o->live.connectIn)) return false;
             liveOnly.push_back(arg);
         } else if (arg == "--connect-out") {
-            if (!takePorts(&o->connectOut)) return false;
+            if (!takePorts(&o->live.connectOut)) return false;
             liveOnly.push_back(arg);
         } else {
             *error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
@@ -132,23 +132,23 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
         *error = liveOnly.front() + " needs --jack";
         return false;
     }
-    if (o->clientName.empty() || o->clientName.find(':') != std::string::npos) {
-        *error = "--client-name needs a name without ':', not \"" + o->clientName + "\"";
+    if (o->live.clientName.empty() || o->live.clientName.find(':') != std::string::npos) {
+        *error = "--client-name needs a name without ':', not \"" + o->live.clientName + "\"";
         return false;
     }
-    if (o->autoConnect && !o->connectOut.empty()) {
+    if (o->live.autoConnect && !o->live.connectOut.empty()) {
         *error = "--auto-connect and --connect-out both say where the outputs go; give one";
         return false;
     }
-    const size_t inputs = o->mono ? 1 : 2;
-    if (o->connectIn.size() > inputs) {
-        *error = "--connect-in names " + std::to_string(o->connectIn.size()) +
+    const size_t inputs = o->live.mono ? 1 : 2;
+    if (o->live.connectIn.size() > inputs) {
+        *error = "--connect-in names " + std::to_string(o->live.connectIn.size()) +
                  " ports; the client has " + std::to_string(inputs) +
                  (inputs == 1 ? " input" : " inputs");
         return false;
     }
-    if (o->connectOut.size() > 2) {
-        *error = "--connect-out names " + std::to_string(o->connectOut.size()) +
+    if (o->live.connectOut.size() > 2) {
+        *error = "--connect-out names " + std::to_string(o->live.connectOut.size()) +
                  " ports; the client has 2 outputs";
         return false;
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/standalone/jack_settings.h"
+
 namespace standalone {
 
 // Exit codes, as orbisto-render's where they mean the same.
@@ -28,11 +30,7 @@ struct Options {
 
     // Live audio through a JACK server instead of the demo loop.
     bool jack = false;
-    std::string clientName = "Orbisto";
-    bool mono = false;
-    std::vector<std::string> connectIn;
-    std::vector<std::string> connectOut;
-    bool autoConnect = false;
+    JackSettings live;
 };
 
 // Fills *options from argv. On a bad command line answers false and one line in *error.
