@@ -116,8 +116,13 @@ void Orbisto::handleControlChange(int32_t controller, int32_t value, int32_t del
 }
 
 void Orbisto::prepareMidiLearn() {
-    if (!assignmentsPath.empty() && !assignmentsWriter.load(std::memory_order_acquire))
-        assignmentsWriter.store(new AssignmentsWriter(assignmentsPath), std::memory_order_release);
+    if (assignmentsPath.empty() || assignmentsWriter.load(std::memory_order_acquire)) return;
+    // Learns may start on two threads at once (the editor's, a host's worker):
+    // one writer is kept, the other never published to.
+    auto* writer = new AssignmentsWriter(assignmentsPath);
+    AssignmentsWriter* none = nullptr;
+    if (!assignmentsWriter.compare_exchange_strong(none, writer, std::memory_order_acq_rel))
+        delete writer;
 }
 
 void Orbisto::startMidiLearn(int32_t index) {

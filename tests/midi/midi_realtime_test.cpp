@@ -246,3 +246,32 @@ TEST(MidiRealtime, FirstEventsMeetABlockCarryingOutAForget) {
         ASSERT_EQ(readText(file), "") << "round " << round;
     }
 }
+
+// The editor and a host's worker may start learns at the same moment on a new
+// effect: both want the file's writer, one is made and kept (a second one
+// would live on, and its worker thread with it), and what is learned is saved.
+TEST(MidiRealtime, LearnsStartedOnTwoThreadsAtOnceKeepOneWriter) {
+    for (int round = 0; round < 40; ++round) {
+        TempFolder folder;
+        ScopedEnv dir("ORBISTO_DATA_DIR", folder.path().c_str());
+        {
+            Orbisto effect(quietHost);
+            std::atomic<int> ready{0};
+            const auto learnTogether = [&](int32_t parameter) {
+                ready.fetch_add(1);
+                while (ready.load() < 2) {
+                }
+                effect.startMidiLearn(parameter);
+            };
+            std::thread editor(learnTogether, 2);
+            std::thread worker(learnTogether, 3);
+            editor.join();
+            worker.join();
+            effect.handleControlChange(9, 1, 0);
+            effect.handleControlChange(9, 1, 0);
+        }
+        EXPECT_EQ(AssignmentsWriter::runningWorkers(), 0) << "round " << round;
+        const std::string text = readText(folder / "Orbisto MIDI Assignments.txt");
+        ASSERT_TRUE(text == "2 9\n" || text == "3 9\n") << "round " << round << ": " << text;
+    }
+}
