@@ -1,14 +1,26 @@
-// CVSTGUITimer: a per-thread list of running timers polled from idle.
+// CVSTGUITimer: running timers polled from idle, each fired on the thread that started it.
 #include "gui/cvstgui_timer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "platform/clock.h"
 
 namespace {
-thread_local std::vector<CVSTGUITimer*> runningTimers;
-thread_local uint32_t passCounter = 0;
+// One list for the process rather than one per thread: a plug-in library that
+// hosts dlopen keeps no thread-local storage, whose dynamic blocks some
+// runtimes (leak checkers among them) cannot walk reliably.
+struct RunningTimers {
+    std::mutex lock;
+    std::vector<CVSTGUITimer*> timers;
+    uint32_t passCounter = 0;
+};
+
+RunningTimers& runningTimers() {
+    static RunningTimers* list = new RunningTimers;  // never destroyed: idles may outlive static teardown
+    return *list;
+}
 
 bool due(uint32_t now, uint32_t at) { return static_cast<int32_t>(now - at) >= 0; }
 }  // namespace
@@ -21,16 +33,20 @@ CVSTGUITimer::~CVSTGUITimer() { stop(); }
 bool CVSTGUITimer::start() {
     if (running) return true;
     running = true;
+    owner = std::this_thread::get_id();
     nextDue = platform::tickCountMs() + static_cast<uint32_t>(fireTime);
-    runningTimers.push_back(this);
+    RunningTimers& list = runningTimers();
+    std::lock_guard<std::mutex> guard(list.lock);
+    list.timers.push_back(this);
     return true;
 }
 
 bool CVSTGUITimer::stop() {
     if (!running) return true;
     running = false;
-    runningTimers.erase(std::remove(runningTimers.begin(), runningTimers.end(), this),
-                        runningTimers.end());
+    RunningTimers& list = runningTimers();
+    std::lock_guard<std::mutex> guard(list.lock);
+    list.timers.erase(std::remove(list.timers.begin(), list.timers.end(), this), list.timers.end());
     return true;
 }
 
@@ -41,15 +57,26 @@ bool CVSTGUITimer::setFireTime(int32_t ms) {
 }
 
 void CVSTGUITimer::fireDueTimers(uint32_t now) {
-    const uint32_t pass = ++passCounter;
-    // A notification may start, stop or delete timers: look the list up afresh each time.
+    RunningTimers& list = runningTimers();
+    const std::thread::id self = std::this_thread::get_id();
+    uint32_t pass = 0;
+    {
+        std::lock_guard<std::mutex> guard(list.lock);
+        pass = ++list.passCounter;
+    }
+    // A notification may start, stop or delete timers: look the list up afresh
+    // each time, and notify without the lock. Only this thread starts, stops or
+    // deletes its own timers, so the one found stays valid until it is notified.
     for (;;) {
         CVSTGUITimer* next = nullptr;
-        for (CVSTGUITimer* t : runningTimers)
-            if (t->firedPass != pass && due(now, t->nextDue)) {
-                next = t;
-                break;
-            }
+        {
+            std::lock_guard<std::mutex> guard(list.lock);
+            for (CVSTGUITimer* t : list.timers)
+                if (t->owner == self && t->firedPass != pass && due(now, t->nextDue)) {
+                    next = t;
+                    break;
+                }
+        }
         if (!next) return;
         next->firedPass = pass;
         // A late idle fires once and the schedule restarts from now.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 #include "gui/cbase_object.h"
 
@@ -29,5 +30,6 @@ private:
     int32_t fireTime;
     uint32_t nextDue = 0;
     uint32_t firedPass = 0;
+    std::thread::id owner;  // the thread that started it, and fires it
     bool running = false;
 };

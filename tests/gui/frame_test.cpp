@@ -1,6 +1,8 @@
 // Offscreen frame: dirty-only redrawing over the background, hidden views, mouse routing, timers.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "gui/cbitmap.h"
 #include "gui/cdraw_context.h"
 #include "gui/cframe.h"
@@ -298,6 +300,26 @@ TEST(Timer, FiresWhenDueAndSurvivesTimersDeletedByACallback) {
     CVSTGUITimer::fireDueTimers(now + 1000);
     EXPECT_EQ(target.fired, 2);
     timer->forget();
+}
+
+TEST(Timer, FiresOnlyFromTheIdleOfTheThreadThatStartedIt) {
+    // Two editors idled by two host threads each keep their own timers.
+    TimerTarget mine, theirs;
+    auto* own = new CVSTGUITimer(&mine, 10);
+    own->start();
+    const uint32_t now = platform::tickCountMs();
+    std::thread other([&] {
+        auto* foreign = new CVSTGUITimer(&theirs, 10);
+        foreign->start();
+        CVSTGUITimer::fireDueTimers(now + 1000);
+        foreign->forget();
+    });
+    other.join();
+    EXPECT_EQ(mine.fired, 0) << "another thread's idle fired this thread's timer";
+    EXPECT_EQ(theirs.fired, 1);
+    CVSTGUITimer::fireDueTimers(now + 1000);
+    EXPECT_EQ(mine.fired, 1);
+    own->forget();
 }
 
 }  // namespace
