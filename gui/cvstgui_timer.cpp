@@ -2,6 +2,7 @@
 #include "gui/cvstgui_timer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 struct RunningTimers {
     std::mutex lock;
     std::vector<CVSTGUITimer*> timers;
-    uint32_t passCounter = 0;
+    std::atomic<uint32_t> passCounter{0};
 };
 
 RunningTimers& runningTimers() {
@@ -59,11 +60,7 @@ bool CVSTGUITimer::setFireTime(int32_t ms) {
 void CVSTGUITimer::fireDueTimers(uint32_t now) {
     RunningTimers& list = runningTimers();
     const std::thread::id self = std::this_thread::get_id();
-    uint32_t pass = 0;
-    {
-        std::lock_guard<std::mutex> guard(list.lock);
-        pass = ++list.passCounter;
-    }
+    const uint32_t pass = ++list.passCounter;
     // A notification may start, stop or delete timers: look the list up afresh
     // each time, and notify without the lock. Only this thread starts, stops or
     // deletes its own timers, so the one found stays valid until it is notified.
